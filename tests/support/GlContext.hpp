@@ -1,0 +1,19 @@
+// A real GL context for tests: a freeglut window on the current DISPLAY
+// (Xvfb in CI), created once per test process and kept.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace testsupport {
+
+// Creates the window and makes its context current the first time; later
+// calls only make it current again. Width and height apply to the first call.
+void ensureGlContext(int width = 256, int height = 160);
+
+// Reads back RGBA8 pixels of the currently bound read framebuffer.
+std::vector<std::uint8_t> readPixelsRGBA(int x, int y, int width, int height);
+
+}  // namespace testsupport
