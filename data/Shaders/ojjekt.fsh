@@ -1,0 +1,14 @@
+#version 120
+// Boxes lit from the eye, coloured by their own colour and the texture
+// projected along the object's axes, scaled by texscaling.
+uniform sampler2D tex;
+uniform float texscaling;
+varying vec3 eyePos;
+varying vec3 eyeNormal;
+varying vec3 objPos;
+void main() {
+    vec3 n = normalize(eyeNormal);
+    float light = 0.35 + 0.65 * abs(dot(n, normalize(-eyePos)));
+    vec3 t = texture2D(tex, objPos.xy * texscaling + 0.5).rgb;
+    gl_FragColor = vec4(gl_Color.rgb * t * light * 1.6, 1.0);
+}
