@@ -1,0 +1,267 @@
+#include "music/MusicPlayer.hpp"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <vector>
+
+#include "audio/BassApi.hpp"
+#include "util/Failure.hpp"
+
+namespace musicplayer {
+namespace {
+
+// One slot per entry point, in the order loadBass fetches them.
+struct EntryPoints {
+    decltype(&BASS_SetDevice) setDevice = nullptr;
+    decltype(&BASS_Free) free = nullptr;
+    decltype(&BASS_Start) start = nullptr;
+    decltype(&BASS_Stop) stop = nullptr;
+    decltype(&BASS_Pause) pause = nullptr;
+    decltype(&BASS_SetConfig) setConfig = nullptr;
+    decltype(&BASS_GetConfig) getConfig = nullptr;
+    decltype(&BASS_GetVersion) getVersion = nullptr;
+    decltype(&BASS_GetDeviceDescription) getDeviceDescription = nullptr;
+    decltype(&BASS_Init) init = nullptr;
+    decltype(&BASS_StreamCreateFile) streamCreateFile = nullptr;
+    decltype(&BASS_StreamFree) streamFree = nullptr;
+    decltype(&BASS_ChannelBytes2Seconds) channelBytes2Seconds = nullptr;
+    decltype(&BASS_ChannelGetLength) channelGetLength = nullptr;
+    decltype(&BASS_ChannelSetPosition) channelSetPosition = nullptr;
+    decltype(&BASS_ChannelGetPosition) channelGetPosition = nullptr;
+    decltype(&BASS_ChannelPlay) channelPlay = nullptr;
+    decltype(&BASS_ChannelPause) channelPause = nullptr;
+    decltype(&BASS_ErrorGetCode) errorGetCode = nullptr;
+    decltype(&BASS_SetVolume) setVolume = nullptr;
+    decltype(&BASS_ChannelSetAttributes) channelSetAttributes = nullptr;
+    decltype(&BASS_ChannelGetAttributes) channelGetAttributes = nullptr;
+};
+
+// Module state; plain data, so nothing is torn down at exit while the
+// library's audio thread may still run.
+void* bassLibrary = nullptr;
+EntryPoints bass;
+std::uint32_t musicStream = 0;
+int audioDeviceCount = 0;
+int latencyFrames = 0;
+int musicLength = 0;
+int lastError = 0;
+
+template <typename F>
+void fetch(F& slot, const char* name) {
+    slot = reinterpret_cast<F>(dlsym(bassLibrary, name));
+}
+
+std::string executableDirectory() {
+    std::vector<char> buffer(4096);
+    for (;;) {
+        ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) return ".";
+        if (static_cast<std::size_t>(n) < buffer.size()) {
+            std::string path(buffer.data(), static_cast<std::size_t>(n));
+            std::size_t slash = path.rfind('/');
+            return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// Truncates toward zero into int32, saturating out-of-range values; NaN gives 0.
+std::int32_t truncateToInt32(double x) {
+    if (std::isnan(x)) return 0;
+    if (x <= static_cast<double>(INT32_MIN)) return INT32_MIN;
+    if (x >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+    return static_cast<std::int32_t>(x);
+}
+
+void storeError() {
+    lastError = bass.errorGetCode ? bass.errorGetCode() : bassErrorNotInit;
+}
+
+// The frame count of the playback position: the byte position shifted right
+// by two, its low 32 bits as int32, plus the latency, wrapping in 32 bits.
+// Returns false when there is no library to ask.
+bool positionFrames(std::int32_t& frames) {
+    if (!bass.channelGetPosition) return false;
+    std::uint64_t bytes = bass.channelGetPosition(musicStream);
+    std::uint32_t low = static_cast<std::uint32_t>(bytes >> 2);
+    frames = static_cast<std::int32_t>(low + static_cast<std::uint32_t>(latencyFrames));
+    return true;
+}
+
+}  // namespace
+
+void loadBassFrom(const std::string& libraryPath) {
+    if (bassLibrary) return;
+    bassLibrary = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!bassLibrary) {
+        failure::printLine("fatal error while loading bass.dll");
+        return;
+    }
+    fetch(bass.setDevice, "BASS_SetDevice");
+    fetch(bass.free, "BASS_Free");
+    fetch(bass.start, "BASS_Start");
+    fetch(bass.stop, "BASS_Stop");
+    fetch(bass.pause, "BASS_Pause");
+    fetch(bass.setConfig, "BASS_SetConfig");
+    fetch(bass.getConfig, "BASS_GetConfig");
+    fetch(bass.getVersion, "BASS_GetVersion");
+    fetch(bass.getDeviceDescription, "BASS_GetDeviceDescription");
+    fetch(bass.init, "BASS_Init");
+    fetch(bass.streamCreateFile, "BASS_StreamCreateFile");
+    fetch(bass.streamFree, "BASS_StreamFree");
+    fetch(bass.channelBytes2Seconds, "BASS_ChannelBytes2Seconds");
+    fetch(bass.channelGetLength, "BASS_ChannelGetLength");
+    fetch(bass.channelSetPosition, "BASS_ChannelSetPosition");
+    fetch(bass.channelGetPosition, "BASS_ChannelGetPosition");
+    fetch(bass.channelPlay, "BASS_ChannelPlay");
+    fetch(bass.channelPause, "BASS_ChannelPause");
+    fetch(bass.errorGetCode, "BASS_ErrorGetCode");
+    fetch(bass.setVolume, "BASS_SetVolume");
+    fetch(bass.channelSetAttributes, "BASS_ChannelSetAttributes");
+    fetch(bass.channelGetAttributes, "BASS_ChannelGetAttributes");
+}
+
+void loadBass() {
+    if (bassLibrary) return;
+    loadBassFrom(executableDirectory() + "/libbass.so");
+}
+
+int musicCheckVersion() {
+    loadBass();
+    if (!bassLibrary || !bass.getVersion) return 0;
+    if ((bass.getVersion() >> 16) != 0x0203u) return 0;
+    int count = 0;
+    if (bass.getDeviceDescription) {
+        while (count < INT_MAX &&
+               bass.getDeviceDescription(static_cast<std::uint32_t>(count) + 1u) != nullptr) {
+            ++count;
+        }
+    }
+    audioDeviceCount = count;
+    return 1;
+}
+
+int musicDeviceCount() { return audioDeviceCount; }
+
+const char* musicDeviceName(int device) {
+    if (!bass.getDeviceDescription) return "";
+    const char* description = bass.getDeviceDescription(static_cast<std::uint32_t>(device));
+    return description ? description : "";
+}
+
+int musicInit(int device) {
+    if (!bass.init || !bass.init(device, 44100, 0, nullptr, nullptr)) {
+        storeError();
+        return 0;
+    }
+    std::uint32_t period = bass.getConfig ? bass.getConfig(bassConfigBuffer) : 0;
+    latencyFrames = truncateToInt32((static_cast<double>(period) * 44100.0) * 0.0005);
+    return 1;
+}
+
+namespace {
+
+int openStream(int fromMemory, const void* source) {
+    musicStream = bass.streamCreateFile
+                      ? bass.streamCreateFile(fromMemory, source, 0, 0, bassFlagPrescan)
+                      : 0;
+    if (musicStream == 0) {
+        storeError();
+        return 0;
+    }
+    std::uint64_t bytes = bass.channelGetLength ? bass.channelGetLength(musicStream) : 0;
+    float seconds = bass.channelBytes2Seconds ? bass.channelBytes2Seconds(musicStream, bytes)
+                                              : 0.0f;
+    float ms = static_cast<float>(static_cast<double>(seconds) * 1000.0);
+    musicLength = truncateToInt32(ms);
+    return 1;
+}
+
+}  // namespace
+
+int musicLoadFile(const char* fileName) { return openStream(0, fileName); }
+
+int musicLoadMemory(const void* data) { return openStream(1, data); }
+
+void musicPlay() {
+    if (bass.channelPlay) bass.channelPlay(musicStream, 0);
+}
+
+void musicPause() {
+    if (bass.channelPause) bass.channelPause(musicStream);
+}
+
+int musicPositionFrames() {
+    std::int32_t f = 0;
+    return positionFrames(f) ? f : 0;
+}
+
+float musicPositionMs() {
+    std::int32_t f = 0;
+    if (!positionFrames(f)) return 0.0f;
+    return static_cast<float>(static_cast<double>(f) * 0.022675736961451247);
+}
+
+int musicPositionMsInt() {
+    std::int32_t f = 0;
+    if (!positionFrames(f)) return 0;
+    return static_cast<std::int32_t>(static_cast<double>(f) * 0.022675736961451247);
+}
+
+float musicPositionSeconds() {
+    std::int32_t f = 0;
+    if (!positionFrames(f)) return 0.0f;
+    return static_cast<float>(f / 44100);
+}
+
+float musicPositionBeats170() {
+    std::int32_t f = 0;
+    if (!positionFrames(f)) return 0.0f;
+    return static_cast<float>(static_cast<double>(f) * 6.424792139077853e-05);
+}
+
+void musicSeekMs(int ms) {
+    if (!bass.channelSetPosition) return;
+    std::int32_t bytes = truncateToInt32(static_cast<double>(ms) * 176.4);
+    bass.channelSetPosition(musicStream,
+                            static_cast<std::uint64_t>(static_cast<std::int64_t>(bytes)));
+}
+
+int musicLengthMs() { return musicLength; }
+
+void musicSetVolume(int volume) {
+    if (!bass.channelGetAttributes || !bass.channelSetAttributes) return;
+    std::uint32_t frequency = 0;
+    std::uint32_t current = 0;
+    int pan = 0;
+    bass.channelGetAttributes(musicStream, &frequency, &current, &pan);
+    bass.channelSetAttributes(musicStream, static_cast<int>(frequency), volume, pan);
+}
+
+void musicSetMasterVolume(float volume) {
+    if (!bass.setVolume) return;
+    double r = std::round(static_cast<double>(volume) * 100.0);
+    std::uint32_t level = 100;
+    if (!std::isnan(r)) {
+        if (r < 0.0) r = 0.0;
+        if (r > 100.0) r = 100.0;
+        level = static_cast<std::uint32_t>(r);
+    }
+    bass.setVolume(level);
+}
+
+void musicShutdown() {
+    if (musicStream != 0 && bass.streamFree) bass.streamFree(musicStream);
+    if (bass.free) bass.free();
+    if (bassLibrary) dlclose(bassLibrary);
+    bassLibrary = nullptr;
+    bass = EntryPoints{};
+    musicStream = 0;
+}
+
+int lastAudioError() { return lastError; }
+
+}  // namespace musicplayer
