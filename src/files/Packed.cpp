@@ -1,0 +1,420 @@
+#include "files/Packed.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include <stb/stb_image.h>
+
+#include "files/ExePath.hpp"
+#include "util/Failure.hpp"
+
+#ifndef TOVEN_SCRAMBLE_KEY_SEED
+#error "TOVEN_SCRAMBLE_KEY_SEED must be set by the build"
+#endif
+#ifndef TOVEN_DIGEST_KEY_SEED
+#error "TOVEN_DIGEST_KEY_SEED must be set by the build"
+#endif
+
+namespace files::packed {
+
+namespace {
+
+std::uint32_t loadLE(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+void storeLE(std::uint8_t* p, std::uint32_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+    p[2] = static_cast<std::uint8_t>(v >> 16);
+    p[3] = static_cast<std::uint8_t>(v >> 24);
+}
+
+std::int32_t loadSigned(const std::uint8_t* p) { return static_cast<std::int32_t>(loadLE(p)); }
+
+// An input/output failure of the pack's own handlers.
+struct IoFailure {};
+
+// A file descriptor closed on every path out.
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+    // Closes now, reporting a failure of close itself.
+    void close() {
+        int f = fd;
+        fd = -1;
+        if (f >= 0 && ::close(f) != 0) throw IoFailure{};
+    }
+};
+
+Fd openForReading(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw IoFailure{};
+    return Fd(fd);
+}
+
+// Reads exactly length bytes at the current position; fewer is a failure.
+void readExactly(int fd, std::uint8_t* out, std::size_t length) {
+    std::size_t done = 0;
+    while (done < length) {
+        ssize_t n = ::read(fd, out + done, length - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw IoFailure{};
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+std::unique_ptr<std::uint8_t[]> allocate(std::size_t length) {
+    try {
+        return std::unique_ptr<std::uint8_t[]>(new std::uint8_t[length == 0 ? 1 : length]);
+    } catch (const std::bad_alloc&) {
+        throw IoFailure{};
+    }
+}
+
+std::optional<std::vector<File>>& packTableCell() {
+    static auto* cell = new std::optional<std::vector<File>>();  // never destroyed
+    return *cell;
+}
+
+const std::uint8_t* buildKeyTable(std::uint64_t seed) {
+    std::vector<std::uint8_t> bytes = keyTableFromSeed(seed, static_cast<std::size_t>(keyLength));
+    auto* table = new std::uint8_t[bytes.size()];  // lives until the process ends
+    std::memcpy(table, bytes.data(), bytes.size());
+    return table;
+}
+
+// scrambleKey XOR digestKey: the scan digests stored scrambled bytes through
+// it directly, which equals descrambling, digesting and scrambling again.
+const std::uint8_t* combinedKey() {
+    static const std::uint8_t* table = [] {
+        auto* t = new std::uint8_t[keyLength];  // lives until the process ends
+        const std::uint8_t* s = scrambleKey();
+        const std::uint8_t* d = digestKey();
+        for (std::int32_t i = 0; i < keyLength; ++i) t[i] = static_cast<std::uint8_t>(s[i] ^ d[i]);
+        return t;
+    }();
+    return table;
+}
+
+md5::MD5 digestOfStored(const std::uint8_t* data, std::int32_t length, bool scrambled) {
+    return md5::keyedDigest(data, scrambled ? combinedKey() : digestKey(), length, keyLength);
+}
+
+}  // namespace
+
+[[noreturn]] void packFailure(std::string_view message) {
+    failure::printLine(message);
+    std::fflush(stdout);
+    std::_Exit(1);
+}
+
+bool operator==(const Format& a, const Format& b) {
+    return a.isEncrypted == b.isEncrypted && a.isCompressed == b.isCompressed;
+}
+
+// ---- stored layouts ------------------------------------------------------
+
+Format formatFromWord(std::uint32_t word) { return Format{(word & 1u) != 0, (word & 2u) != 0}; }
+
+std::uint32_t formatWord(const Format& format) {
+    return (format.isEncrypted ? 1u : 0u) | (format.isCompressed ? 2u : 0u);
+}
+
+Format readFormat(const void* address) {
+    return formatFromWord(loadLE(static_cast<const std::uint8_t*>(address)));
+}
+
+void writeFormat(void* address, const Format& format) {
+    storeLE(static_cast<std::uint8_t*>(address), formatWord(format));
+}
+
+std::int32_t storedNameCount(const void* header) {
+    return loadSigned(static_cast<const std::uint8_t*>(header));
+}
+
+std::vector<std::uint8_t> readFixedNameBytes(const void* address) {
+    const auto* p = static_cast<const std::uint8_t*>(address);
+    std::int32_t count = loadSigned(p);
+    if (count <= 0) return {};
+    auto n = static_cast<std::size_t>(count) < maxNameLength ? static_cast<std::size_t>(count)
+                                                             : maxNameLength;
+    return std::vector<std::uint8_t>(p + 4, p + 4 + n);
+}
+
+std::string readFixedName(const void* address) {
+    std::vector<std::uint8_t> bytes = readFixedNameBytes(address);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void writeFixedNameBytes(void* address, std::span<const std::uint8_t> bytes) {
+    if (bytes.size() > maxNameLength)
+        failure::fatalError("writeFixedName: name of " + std::to_string(bytes.size()) +
+                            " bytes does not fit the 60-byte field");
+    auto* p = static_cast<std::uint8_t*>(address);
+    storeLE(p, static_cast<std::uint32_t>(bytes.size()));
+    if (!bytes.empty()) std::memcpy(p + 4, bytes.data(), bytes.size());
+    std::memset(p + 4 + bytes.size(), 0, maxNameLength - bytes.size());
+}
+
+void writeFixedName(void* address, std::string_view name) {
+    std::vector<std::uint8_t> bytes(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(static_cast<unsigned char>(name[i]) & 0xFFu);
+    writeFixedNameBytes(address, bytes);
+}
+
+File readEntryHeader(const void* address) {
+    const auto* p = static_cast<const std::uint8_t*>(address);
+    File f;
+    f.f_name = readFixedName(p);
+    f.f_hash = md5::readMD5(p + 64);
+    f.f_format = readFormat(p + 80);
+    f.f_len = loadSigned(p + 84);
+    f.f_offset = 0;
+    return f;
+}
+
+void writeEntryHeader(void* address, const File& file) {
+    auto* p = static_cast<std::uint8_t*>(address);
+    writeFixedName(p, file.f_name);
+    md5::writeMD5(p + 64, file.f_hash);
+    writeFormat(p + 80, file.f_format);
+    storeLE(p + 84, static_cast<std::uint32_t>(file.f_len));
+}
+
+File readEntryHeaderElement(const void* array, std::size_t index) {
+    return readEntryHeader(static_cast<const std::uint8_t*>(array) + index * entryHeaderSize);
+}
+
+void writeEntryHeaderElement(void* array, std::size_t index, const File& file) {
+    writeEntryHeader(static_cast<std::uint8_t*>(array) + index * entryHeaderSize, file);
+}
+
+// ---- key tables ------------------------------------------------------------
+
+std::vector<std::uint8_t> keyTableFromSeed(std::uint64_t seed, std::size_t count) {
+    std::vector<std::uint8_t> out(count);
+    std::uint64_t state = seed;
+    for (std::size_t i = 0; i < count; ++i) {
+        state += 0x9E3779B97F4A7C15ull;
+        std::uint64_t z = state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        out[i] = static_cast<std::uint8_t>(z >> 56);
+    }
+    return out;
+}
+
+const std::uint8_t* scrambleKey() {
+    static const std::uint8_t* table = buildKeyTable(TOVEN_SCRAMBLE_KEY_SEED);
+    return table;
+}
+
+const std::uint8_t* digestKey() {
+    static const std::uint8_t* table = buildKeyTable(TOVEN_DIGEST_KEY_SEED);
+    return table;
+}
+
+md5::MD5 keyedDigestOfFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) failure::fatalError("cannot open " + path + ": " + std::strerror(errno));
+    Fd file(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))
+        failure::fatalError("cannot read " + path + ": not a file");
+    if (info.st_size > INT32_MAX)
+        failure::fatalError("cannot read " + path + ": 2^31 bytes or more");
+    auto size = static_cast<std::int32_t>(info.st_size);
+    std::unique_ptr<std::uint8_t[]> buffer;
+    try {
+        buffer = allocate(static_cast<std::size_t>(size));
+        readExactly(fd, buffer.get(), static_cast<std::size_t>(size));
+    } catch (const IoFailure&) {
+        failure::fatalError("cannot read " + path + ": short read");
+    }
+    return md5::keyedDigest(buffer.get(), digestKey(), size, keyLength);
+}
+
+// ---- start-up scan ---------------------------------------------------------
+
+std::vector<File> scanPackEntries(std::int32_t size, std::uint8_t* header, std::int32_t position) {
+    std::vector<File> entries;
+    std::int64_t pos = position;
+    std::uint8_t* here = header;
+    for (;;) {
+        if (static_cast<std::int64_t>(size) - pos < static_cast<std::int64_t>(entryHeaderSize))
+            packFailure("fatal error: pack entry header at offset " + std::to_string(pos) +
+                        " runs past the end of the file (" + std::to_string(size) + " bytes)");
+        std::int32_t count = storedNameCount(here);
+        if (count < 0 || count > static_cast<std::int32_t>(maxNameLength))
+            packFailure("fatal error: pack entry at offset " + std::to_string(pos) +
+                        " has a name length of " + std::to_string(count) + " (0 to 60 allowed)");
+        File e = readEntryHeader(here);
+        if (e.f_len < 0)
+            packFailure("fatal error: pack entry at offset " + std::to_string(pos) +
+                        " has a negative length " + std::to_string(e.f_len));
+        std::int64_t dataStart = pos + static_cast<std::int64_t>(entryHeaderSize);
+        std::int64_t next = dataStart + e.f_len;
+        if (next > size)
+            packFailure("fatal error: pack entry at offset " + std::to_string(pos) + " (" +
+                        e.f_name + "): data of " + std::to_string(e.f_len) +
+                        " bytes runs past the end of the file");
+        std::uint8_t* data = here + entryHeaderSize;
+        if (digestOfStored(data, e.f_len, e.f_format.isEncrypted) != e.f_hash)
+            packFailure("data corrupted: " + e.f_name);
+        e.f_offset = static_cast<std::int32_t>(dataStart);
+        entries.push_back(std::move(e));
+        if (next >= size) break;
+        here = data + (next - dataStart);
+        pos = next;
+    }
+    return entries;
+}
+
+void loadPackTable(const std::string& path) {
+    std::vector<File> entries;
+    try {
+        Fd file = openForReading(path);
+        struct stat info {};
+        if (::fstat(file.fd, &info) != 0 || S_ISDIR(info.st_mode)) throw IoFailure{};
+        if (info.st_size > INT32_MAX)
+            packFailure("fatal error: pack file of 2^31 bytes or more: " + path);
+        auto size = static_cast<std::int32_t>(info.st_size);
+        std::unique_ptr<std::uint8_t[]> buffer = allocate(static_cast<std::size_t>(size));
+        readExactly(file.fd, buffer.get(), static_cast<std::size_t>(size));
+        entries = scanPackEntries(size, buffer.get(), 0);
+        file.close();
+    } catch (const IoFailure&) {
+        packFailure("fatal error: file not found: " + path);
+    }
+    packTableCell() = std::move(entries);
+}
+
+void initPackedFiles() {
+    exepath::initBasePath();
+    loadPackTable(exepath::joinPath(exepath::getBasePath(), packFileName));
+    failure::printLine("oke");
+}
+
+const std::vector<File>& getPackTable() {
+    const auto& cell = packTableCell();
+    if (!cell) failure::fatalError("getPackTable: the pack has not been read yet");
+    return *cell;
+}
+
+// ---- lookup and readers ----------------------------------------------------
+
+std::string packKey(std::string_view name) {
+    std::string key(name);
+    for (char& c : key)
+        if (c == '\\') c = '/';
+    return key;
+}
+
+File lookupPackedEntry(std::string_view name) {
+    std::string key = packKey(name);
+    for (const File& f : getPackTable())
+        if (f.f_name == key) return f;
+    packFailure("fatal error: file not found: " + key);
+}
+
+PackedFile readEntryData(const std::string& base, const File& entry, std::string_view requested) {
+    PackedFile out;
+    try {
+        Fd file = openForReading(exepath::joinPath(base, packFileName));
+        if (entry.f_len < 0 || entry.f_offset < 0) throw IoFailure{};
+        if (::lseek(file.fd, entry.f_offset, SEEK_SET) < 0) throw IoFailure{};
+        out.buffer = allocate(static_cast<std::size_t>(entry.f_len));
+        readExactly(file.fd, out.buffer.get(), static_cast<std::size_t>(entry.f_len));
+        out.length = entry.f_len;
+        if (entry.f_format.isEncrypted)
+            md5::xorWithKey(out.buffer.get(), scrambleKey(), entry.f_len, keyLength);
+        if (entry.f_format.isCompressed) packFailure("compression not supported yet");
+        file.close();
+    } catch (const IoFailure&) {
+        packFailure("fatal error: file not found: " + std::string(requested));
+    }
+    return out;
+}
+
+PackedFile readPackedFile(std::string_view name) {
+    File entry = lookupPackedEntry(name);
+    return readEntryData(exepath::getBasePath(), entry, name);
+}
+
+PackedBytes readPackedBytes(std::string_view name) {
+    PackedFile file = readPackedFile(name);
+    PackedBytes out;
+    out.length = file.length;
+    out.data = std::shared_ptr<const std::uint8_t[]>(std::move(file.buffer));
+    return out;
+}
+
+std::string readPackedString(std::string_view name) {
+    PackedFile file = readPackedFile(name);
+    return std::string(reinterpret_cast<const char*>(file.buffer.get()),
+                       static_cast<std::size_t>(file.length));
+}
+
+DecodedImage fromRight(const PackedImage& image) {
+    if (!image.decoded) failure::fatalError("fromRight: the image could not be decoded");
+    return *image.decoded;
+}
+
+PackedImage decodeImage(std::span<const std::uint8_t> bytes, int channels) {
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX) || channels < 0 || channels > 4) return {};
+    int width = 0, height = 0, fileChannels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
+                                            &height, &fileChannels, channels);
+    if (!pixels) return {};
+    auto image = std::make_shared<DecodedImage>();
+    image->width = width;
+    image->height = height;
+    image->channels = channels == 0 ? fileChannels : channels;
+    image->rowAlignment = 1;
+    image->pixels = std::shared_ptr<std::uint8_t>(pixels, [](std::uint8_t* p) { stbi_image_free(p); });
+    return PackedImage{std::move(image)};
+}
+
+PackedImage loadPackedImage(std::string_view name) { return loadPackedImageWith(name, 0); }
+
+PackedImage loadPackedImageWith(std::string_view name, int channels) {
+    PackedFile file = readPackedFile(name);
+    return decodeImage({file.buffer.get(), static_cast<std::size_t>(file.length)}, channels);
+}
+
+// ---- positioned access -----------------------------------------------------
+
+void FileCloser::operator()(std::FILE* f) const {
+    if (f) std::fclose(f);
+}
+
+PackStream seekPackedEntry(std::string_view name) {
+    File entry = lookupPackedEntry(name);
+    std::string base = exepath::getBasePath();
+    std::string path = exepath::joinPath(base, packFileName);
+    PackStream stream(std::fopen(path.c_str(), "rb"));
+    if (!stream || entry.f_offset < 0 || std::fseek(stream.get(), entry.f_offset, SEEK_SET) != 0)
+        packFailure(std::string("fatal error: file not found: ") + packFileName);
+    if (entry.f_format.isEncrypted) packFailure("seeking at encrypted data");
+    if (entry.f_format.isCompressed) packFailure("seeking at compressed data");
+    return stream;
+}
+
+}  // namespace files::packed
