@@ -1,0 +1,49 @@
+// Drawing and timing helpers shared by the timeline, the scenes and the
+// post-processing chain.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace demo::common {
+
+// floor(x) as a 32-bit integer; NaN gives 0 and values beyond the range
+// saturate, so no float-to-int conversion is ever undefined.
+std::int32_t floorToInt32(float x);
+std::int32_t ceilToInt32(float x);
+
+// x^n for a whole n >= 0 by repeated squaring.
+float wholePower(float x, int n);
+
+// Each component c becomes floor(c * 10.5) * 0.095238097.
+std::array<float, 4> quantizeColor(const std::function<std::array<float, 4>(float)>& f, float x);
+
+// The noise value for the music position ms: entry ceil((ms - 2000) * rate).
+float noiseJitterAt(float ms, float rate);
+float noiseJitter(float rate);
+
+// The pulse factor k and the scale s of the growth mask at main-part beat b.
+struct AlphaPulse {
+    float k;
+    float s;
+};
+AlphaPulse growingAlphaPulse(float b);
+
+// The text of a framebuffer status, or nullptr for "complete" and for
+// statuses that have no text.
+const char* framebufferStatusText(unsigned status);
+
+std::uint32_t packColorRGB(float c1, float c2, float c3);
+
+// GL helpers.
+void setupProjection();
+void fullScreenQuad();
+void drawGrowingIntoAlpha(float timeScale, float t);
+void perspectiveSetup(float fov, std::pair<float, float> nearFar);
+void checkFramebufferStatus(const std::string& label);
+float getBeat();
+
+}  // namespace demo::common

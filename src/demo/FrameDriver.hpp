@@ -1,0 +1,37 @@
+// The per-frame action: decides from the music position whether a frame is
+// drawn, whether it shows the title or the main part, and when the demo ends.
+#pragma once
+
+namespace demo::framedriver {
+
+constexpr float demoStartOffsetMs = 2000.0f;
+constexpr float demoTempoBpm = 138.0f;
+constexpr float renderWindowEndBeat = 460.0f;
+constexpr float quitThresholdMs = 158000.0f;
+// 32 beats: 32 * 60000 / 138 ms, as a float.
+constexpr float titleLengthMs = 13913.0439f;
+
+// The demo beat of a music position: 138 * (ms - 2000) / 60000.
+float demoBeat(float ms);
+
+struct FrameDecision {
+    bool render;  // 0 <= beat < 460
+    bool quit;    // ms - 2000 > 158000, or the music has reached its end
+};
+
+// trackLengthMs <= 0 means unknown. The end of the track also ends the demo,
+// so a track shorter than the timeline cannot leave it running forever.
+FrameDecision decideFrame(float ms, float trackLengthMs);
+
+// True when the frame at this position shows the title part.
+bool showsTitle(float ms);
+
+// The per-frame action handed to the framework.
+void demoFrame();
+// Draws the title or the main part.
+void renderFrame();
+
+// The track length the quit test compares against (set by the start-up).
+void setTrackLengthMs(float ms);
+
+}  // namespace demo::framedriver

@@ -1,0 +1,68 @@
+#include "demo/Timeline.hpp"
+
+#include "demo/DemoCommon.hpp"
+#include "demo/FrameDriver.hpp"
+
+#include <cmath>
+
+namespace demo::timeline {
+
+namespace {
+std::int32_t floorInt(float x) { return common::floorToInt32(x); }
+float fracf(float x) { return x - std::floor(x); }
+}  // namespace
+
+MainClock mainClock(float ms) {
+    MainClock c{};
+    c.e = (ms - framedriver::demoStartOffsetMs) - framedriver::titleLengthMs;
+    c.b = (0.001f * c.e) / 0.43478259f;
+    c.n = floorInt(c.b);
+    std::int32_t bars = floorInt(c.b / 4.0f);
+    c.bar = static_cast<std::int32_t>(((bars % 8) + 8) % 8);
+    return c;
+}
+
+std::vector<Step> renderListFor(const MainClock& c) {
+    std::vector<Step> list;
+    if (c.n >= 324) return list;
+    list = {Step::VideoFilter, Step::AlphaMultiply};
+    if (!(c.bar < 4 || c.n >= 288)) list.push_back(Step::Rainbow);
+    if (c.n >= 160 && c.n < 288) list.push_back(Step::Growing);
+    if (c.n >= 96 && c.n < 288) list.push_back(Step::Noise);
+    return list;
+}
+
+RainbowParams rainbowParams(float b) {
+    float t = fracf(b / 16.0f);
+    float u = 2.0f * t - 1.0f;
+    float bump = std::exp(5.0f - 5.0f / (1.00001f - u * u));
+    return {0.33f - 0.13f * t, 0.23f, 1.0f - 0.02f * bump};
+}
+
+bool ringsShown(const MainClock& c) { return c.n >= 224 && c.n < 288; }
+
+bool misztikumShown(const MainClock& c) {
+    return c.n >= 160 && c.n < 288 && fracf(c.b / 16.0f) < 0.25f;
+}
+
+Fade fadeFor(const MainClock& c) {
+    const float b = c.b;
+    const std::int32_t n = c.n;
+    auto whiteFlash = [b](float k) {
+        return Fade{FadeKind::White, k * common::wholePower(1.0f - fracf(b), 3)};
+    };
+    if (n >= 12 && n < 32) {
+        float t = 1.0f - (b - 12.0f) / 20.0f;
+        float flicker = (0.5f * std::sin(16.0f * (b - 12.0f)) + 0.5f) * 0.8f;
+        return {FadeKind::Black, flicker * std::sin(3.14159265f * common::wholePower(t, 6))};
+    }
+    if (n >= 128 && n < 160) return whiteFlash(0.9f);
+    if (n >= 160 && n < 192) return whiteFlash(0.75f);
+    if (n >= 192 && n < 224) return whiteFlash(0.85f);
+    if (n >= 224 && n < 256) return whiteFlash(0.92f);
+    if (n >= 256 && n < 288) return {FadeKind::White, common::wholePower(1.0f - fracf(b), 3)};
+    if (n >= 320 && n < 324) return {FadeKind::Black, fracf(b / 4.0f)};
+    return {FadeKind::None, 0.0f};
+}
+
+}  // namespace demo::timeline
