@@ -1,6 +1,8 @@
 #include "util/Noise.hpp"
 
 #include <cmath>
+#include <limits>
+#include <random>
 
 namespace native {
 
@@ -34,7 +36,12 @@ std::int32_t step(std::int32_t s, std::int32_t a, std::int32_t q, std::int32_t r
 
 float ran2(std::int32_t* p) {
     if (*p <= 0) {
-        *p = (-*p < 1) ? 1 : -*p;
+        // -(*p), or 1 when that is not positive (as 32-bit negation of the
+        // most negative value would leave it negative).
+        const std::int64_t negated = -static_cast<std::int64_t>(*p);
+        *p = (negated < 1 || negated > std::numeric_limits<std::int32_t>::max())
+                 ? 1
+                 : static_cast<std::int32_t>(negated);
         secondState = *p;
         for (int j = NTAB + 7; j >= 0; --j) {
             *p = step(*p, IA1, IQ1, IR1, IM1);
@@ -57,7 +64,10 @@ float uniformRandom() { return ran2(&ran2State); }
 
 float signedRandom() { return 2.0f * uniformRandom() - 1.0f; }
 
+// Fills the tables once; a later call keeps them (and the pointers handed
+// out) as they are.
 void initNoiseTables() {
+    if (floatTable) return;
     floatTable = new float[noise::tableSize];
     byteTable = new std::uint8_t[noise::tableSize];
     for (std::uint32_t i = 0; i < noise::tableSize; ++i) floatTable[i] = uniformRandom();
@@ -95,7 +105,14 @@ std::vector<float> noiseList(std::int32_t start, std::int32_t count) {
 
 std::vector<float> readNoiseList(std::int32_t start, std::int32_t count) { return noiseList(start, count); }
 
-std::int32_t floorToInt(float x) { return static_cast<std::int32_t>(std::floor(x)); }
+// Floors outside the 32-bit range saturate; NaN gives 0.
+std::int32_t floorToInt(float x) {
+    const float f = std::floor(x);
+    if (std::isnan(f)) return 0;
+    if (f < -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+    if (f >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(f);
+}
 
 float randomFloat() { return native::uniformRandom(); }
 float noiseAt(std::int32_t i) { return noiseTable()[masked(i)]; }
@@ -104,11 +121,43 @@ float noiseAtScaled(std::int32_t i, float x, float y) {
     float xy = x * y;
     return noiseTable()[static_cast<std::uint32_t>(static_cast<std::int64_t>(i) + floorToInt(xy)) & 0xFFFFu];
 }
+// t * (n - c) in double precision, rounded to single before the floor.
 std::int32_t randomIndex(std::int32_t n, std::int32_t i) {
-    const float c = 1e-7f;
-    float t = noiseAt(i);
-    return floorToInt(static_cast<float>(t * (static_cast<float>(n) - c)));
+    const double c = static_cast<double>(1e-7f);
+    const double t = noiseAt(i);
+    return floorToInt(static_cast<float>(t * (static_cast<double>(n) - c)));
 }
 std::uint8_t byteNoiseAt(std::int32_t i) { return noiseBytes()[masked(i)]; }
+
+// ---------------------------------------------------------------- streams
+
+struct Stream::State {
+    std::mt19937 engine;
+    float lo, hi;
+    std::vector<float> produced;
+
+    State(std::uint32_t seed, float lo_, float hi_) : engine(seed), lo(lo_), hi(hi_) {}
+
+    float at(std::size_t k) {
+        while (produced.size() <= k) {
+            // A uniform draw from the closed interval [lo, hi].
+            const double u = static_cast<double>(engine()) / 4294967295.0;
+            produced.push_back(static_cast<float>(lo + (hi - lo) * u));
+        }
+        return produced[k];
+    }
+};
+
+float Stream::iterator::operator*() const { return state_->at(index_); }
+
+Stream signedRandomStream() {
+    static Stream::State* state = new Stream::State(7654567u, -1.0f, 1.0f);  // never destroyed
+    return Stream(state);
+}
+
+Stream unitRandomStream() {
+    static Stream::State* state = new Stream::State(1234321u, 0.0f, 1.0f);  // never destroyed
+    return Stream(state);
+}
 
 }  // namespace noise

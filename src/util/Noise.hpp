@@ -2,7 +2,10 @@
 // and their readers. Every reader masks its index with 0xFFFF.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <ranges>
 #include <vector>
 
 namespace noise {
@@ -19,7 +22,8 @@ const std::uint8_t* noiseBytes();
 std::vector<float> noiseList(std::int32_t start, std::int32_t count);
 std::vector<float> readNoiseList(std::int32_t start, std::int32_t count);
 
-// The largest integer not greater than x.
+// The largest integer not greater than x; floors outside the 32-bit range
+// saturate to its ends, NaN gives 0.
 std::int32_t floorToInt(float x);
 
 float randomFloat();
@@ -28,6 +32,53 @@ float signedNoiseAt(std::int32_t i);
 float noiseAtScaled(std::int32_t i, float x, float y);
 std::int32_t randomIndex(std::int32_t n, std::int32_t i);
 std::uint8_t byteNoiseAt(std::int32_t i);
+
+// An endless list of floats from a seeded generator, drawn when first read and
+// kept for the life of the process. A cheap handle: copies share the values.
+class Stream : public std::ranges::view_interface<Stream> {
+public:
+    struct State;
+
+    class iterator {
+        State* state_ = nullptr;
+        std::size_t index_ = 0;
+
+    public:
+        using iterator_concept = std::forward_iterator_tag;
+        using iterator_category = std::input_iterator_tag;
+        using value_type = float;
+        using difference_type = std::ptrdiff_t;
+
+        iterator() = default;
+        iterator(State* state, std::size_t index) : state_(state), index_(index) {}
+
+        float operator*() const;
+        iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator old = *this;
+            ++index_;
+            return old;
+        }
+        friend bool operator==(const iterator& a, const iterator& b) { return a.index_ == b.index_; }
+    };
+
+    Stream() = default;
+    explicit Stream(State* state) : state_(state) {}
+
+    iterator begin() const { return iterator(state_, 0); }
+    std::unreachable_sentinel_t end() const { return std::unreachable_sentinel; }
+
+private:
+    State* state_ = nullptr;
+};
+
+// Uniform floats in [-1, 1] (seed 7654567) and in [0, 1] (seed 1234321);
+// independent of the tables and of ran2.
+Stream signedRandomStream();
+Stream unitRandomStream();
 
 }  // namespace noise
 
