@@ -395,12 +395,16 @@ const std::array<std::int32_t, 64>& growSeedList() {
     return list;
 }
 
+std::vector<GrowStructure> buildGrowTable() {
+    std::vector<GrowStructure> built;
+    built.reserve(growSeedList().size());
+    for (std::int32_t k : growSeedList()) built.push_back(initGrowScene(1111.0f * static_cast<float>(k)));
+    return built;
+}
+
 void initGrowing() {
     if (table != nullptr) failure::fatalError("initGrowing: the structure table is already built");
-    auto* built = new std::vector<GrowStructure>();
-    built->reserve(growSeedList().size());
-    for (std::int32_t k : growSeedList()) built->push_back(initGrowScene(1111.0f * static_cast<float>(k)));
-    table = built;  // kept for the life of the process
+    table = new std::vector<GrowStructure>(buildGrowTable());  // kept for the life of the process
 }
 
 bool growTableReady() { return table != nullptr; }

@@ -155,7 +155,9 @@ extern const std::array<std::int32_t, 35> skippedGrowSeeds;
 // 1, 2, 3, ... without the skipped seeds, the first 64.
 const std::array<std::int32_t, 64>& growSeedList();
 
-// Builds the 64 structures once; a second call is a fatal error.
+// The 64 structures, entry j from seed value 1111 * growSeedList()[j].
+std::vector<GrowStructure> buildGrowTable();
+// Builds the table once; a second call is a fatal error.
 void initGrowing();
 bool growTableReady();
 // The table; fatal before initGrowing.
