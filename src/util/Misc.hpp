@@ -192,24 +192,32 @@ auto struct4(R&& r) {
     return GroupedView<std::views::all_t<R>, 4, Struct4Failure>(std::views::all(std::forward<R>(r)));
 }
 
-// A view of the members of a range of triples (anything std::get<0..2> reads:
-// std::array, std::tuple), a, b, c of the first triple, then of the second...
-template <std::ranges::forward_range V>
+// A view of the members of a range of N-tuples (anything std::get reads:
+// std::pair, std::array, std::tuple): the members of the first tuple in
+// order, then of the second, and so on.
+template <std::ranges::forward_range V, std::size_t N>
     requires std::ranges::view<V> && std::ranges::forward_range<const V>
-class Flatten3View : public std::ranges::view_interface<Flatten3View<V>> {
+class FlattenView : public std::ranges::view_interface<FlattenView<V, N>> {
     V base_;
 
     using Base = const V;
     using BaseIter = std::ranges::iterator_t<Base>;
     using BaseEnd = std::ranges::sentinel_t<Base>;
-    using Triple = std::remove_cvref_t<std::ranges::range_value_t<Base>>;
+    using Tuple = std::remove_cvref_t<std::ranges::range_value_t<Base>>;
 
 public:
-    using element_type = std::remove_cvref_t<std::tuple_element_t<0, Triple>>;
+    using element_type = std::remove_cvref_t<std::tuple_element_t<0, Tuple>>;
 
     class iterator {
         BaseIter cur_{};
-        int member_ = 0;
+        std::size_t member_ = 0;
+
+        template <std::size_t... I>
+        static element_type pick(const Tuple& t, std::size_t k, std::index_sequence<I...>) {
+            element_type out{};
+            ((k == I ? (out = std::get<I>(t), 0) : 0), ...);
+            return out;
+        }
 
     public:
         using iterator_concept = std::forward_iterator_tag;
@@ -220,16 +228,9 @@ public:
         iterator() = default;
         explicit iterator(BaseIter cur) : cur_(std::move(cur)) {}
 
-        element_type operator*() const {
-            const Triple t = *cur_;
-            switch (member_) {
-                case 0: return std::get<0>(t);
-                case 1: return std::get<1>(t);
-                default: return std::get<2>(t);
-            }
-        }
+        element_type operator*() const { return pick(*cur_, member_, std::make_index_sequence<N>{}); }
         iterator& operator++() {
-            if (++member_ == 3) {
+            if (++member_ == N) {
                 member_ = 0;
                 ++cur_;
             }
@@ -246,8 +247,8 @@ public:
         friend bool operator==(const iterator& a, const BaseEnd& e) { return a.cur_ == e; }
     };
 
-    Flatten3View() = default;
-    explicit Flatten3View(V base) : base_(std::move(base)) {}
+    FlattenView() = default;
+    explicit FlattenView(V base) : base_(std::move(base)) {}
 
     iterator begin() const { return iterator(std::ranges::begin(base_)); }
     BaseEnd end() const { return std::ranges::end(base_); }
@@ -256,7 +257,7 @@ public:
 // [(a, b, c), (d, e, f), ...] -> [a, b, c, d, e, f, ...]
 template <std::ranges::viewable_range R>
 auto flatten3(R&& r) {
-    return Flatten3View<std::views::all_t<R>>(std::views::all(std::forward<R>(r)));
+    return FlattenView<std::views::all_t<R>, 3>(std::views::all(std::forward<R>(r)));
 }
 
 // Reads a (finite) range to its end into a vector.

@@ -1,0 +1,9 @@
+#include "util/List.hpp"
+
+#include "util/Failure.hpp"
+
+namespace util::list {
+
+void minMaxOfEmpty() { failure::errorReport("minMax: empty list"); }
+
+}  // namespace util::list
