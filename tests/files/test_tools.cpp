@@ -1,0 +1,263 @@
+// The pack writer, the digest tool and a start-up like the demo's, run as a
+// user runs them: copies of the executables in a temporary directory, input
+// files in another.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "PackFixture.hpp"
+#include "files/MD5.hpp"
+#include "files/Packed.hpp"
+
+namespace fs = std::filesystem;
+using packtest::RunResult;
+
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+std::string plainDigest(const std::vector<std::uint8_t>& bytes) {
+    return files::md5::showMD5(
+        files::md5::md5OfBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size())));
+}
+
+class Tools : public testing::Test {
+protected:
+    packtest::TempDir bin;
+    packtest::TempDir work;
+    fs::path writer, digest, checker;
+
+    struct Input {
+        std::string name;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Input> inputs;
+
+    void SetUp() override {
+        writer = packtest::installExecutable("packwriter", bin.path);
+        digest = packtest::installExecutable("packdigest", bin.path);
+        checker = packtest::installExecutable("packcheck", bin.path);
+        std::vector<std::uint8_t> large(5000);
+        for (std::size_t i = 0; i < large.size(); ++i)
+            large[i] = static_cast<std::uint8_t>(i * 37 + i / 256);
+        inputs = {
+            {"Rec/params.txt", packtest::bytesOf("[]")},
+            {"Shaders/odd.fsh", {'x', 0, 'y', 13, 10, 233}},
+            {"Data/large.bin", large},
+            {"Rec/empty.txt", {}},
+        };
+        for (const Input& in : inputs) packtest::writeFile(work.path / in.name, in.bytes);
+    }
+
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const Input& in : inputs) out.push_back(in.name);
+        return out;
+    }
+
+    fs::path pack() const { return bin.path / "stuff.dat"; }
+
+    RunResult writeAll() { return packtest::run(writer, names(), work.path); }
+};
+
+}  // namespace
+
+TEST_F(Tools, WriterOutputVerifiesAndReadsBack) {
+    RunResult w = writeAll();
+    ASSERT_EQ(w.status, 0) << w.out << w.err;
+    std::vector<std::string> out = lines(w.out);
+    ASSERT_EQ(out.size(), 2 + 4 * inputs.size()) << w.out;
+    EXPECT_EQ(out.front(), "output = " + pack().string());
+    EXPECT_EQ(out.back(), "ok.");
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        EXPECT_EQ(out[1 + 4 * i], "processing " + inputs[i].name);
+        EXPECT_EQ(out[2 + 4 * i], "size = " + std::to_string(inputs[i].bytes.size()));
+        EXPECT_EQ(out[3 + 4 * i], "readed");
+        EXPECT_EQ(out[4 + 4 * i].rfind(inputs[i].name + " -> ", 0), 0u) << out[4 + 4 * i];
+    }
+    EXPECT_EQ(out[4 + 4 * 3], "Rec/empty.txt -> d98c1dd4:04b2008f:980980e9:7e42f8ec")
+        << "the key plays no part for zero bytes";
+    EXPECT_FALSE(fs::exists(work.path / "stuff.dat")) << "written beside the writer";
+
+    std::vector<std::string> args = names();
+    RunResult c = packtest::run(checker, args, work.path);
+    ASSERT_EQ(c.status, 0) << c.out << c.err;
+    std::vector<std::string> got = lines(c.out);
+    ASSERT_EQ(got.size(), 1 + inputs.size());
+    EXPECT_EQ(got[0], "oke");
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        EXPECT_EQ(got[1 + i], inputs[i].name + ": " + std::to_string(inputs[i].bytes.size()) +
+                                  " bytes " + plainDigest(inputs[i].bytes));
+}
+
+TEST_F(Tools, DigestToolWriterLineAndStoredHashAgree) {
+    RunResult w = writeAll();
+    ASSERT_EQ(w.status, 0) << w.err;
+    RunResult d = packtest::run(digest, names(), work.path);
+    ASSERT_EQ(d.status, 0) << d.err;
+    std::vector<std::string> digestLines = lines(d.out);
+    ASSERT_EQ(digestLines.size(), inputs.size() + 1);
+    EXPECT_EQ(digestLines.back(), "ok.");
+
+    std::vector<std::string> writerLines = lines(w.out);
+    std::vector<std::uint8_t> bytes = packtest::readFile(pack());
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        std::string stored = inputs[i].name + " -> " + packtest::wordsText(&bytes[at + 64]);
+        EXPECT_EQ(digestLines[i], stored);
+        EXPECT_EQ(writerLines[4 + 4 * i], stored);
+        EXPECT_EQ(bytes[at + 80], 1) << "every entry scrambled";
+        at += 88 + inputs[i].bytes.size();
+    }
+    EXPECT_EQ(at, bytes.size());
+}
+
+TEST_F(Tools, IndependentReaderAgreesWithTheWriter) {
+    ASSERT_EQ(writeAll().status, 0);
+    std::ostringstream seeds;
+    seeds << TOVEN_SCRAMBLE_KEY_SEED << ' ' << TOVEN_DIGEST_KEY_SEED;
+    std::string s, dseed;
+    std::istringstream(seeds.str()) >> s >> dseed;
+    RunResult r = packtest::run("python3", {TOVEN_PACK_REFERENCE, "read", s, dseed, pack().string()},
+                                work.path);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    std::vector<std::string> got = lines(r.out);
+    ASSERT_EQ(got.size(), inputs.size());
+    EXPECT_EQ(got[2].rfind("Data/large.bin 5000 ", 0), 0u) << got[2];
+    EXPECT_NE(got[2].find(" flags=1"), std::string::npos);
+
+    // And a pack written by that reference (plain and scrambled entries)
+    // passes the start-up check and reads back.
+    fs::remove(pack());
+    std::vector<std::string> args = {TOVEN_PACK_REFERENCE, "write", s, dseed, pack().string()};
+    for (const auto& in : inputs) args.push_back(in.name + "=" + (work.path / in.name).string());
+    ASSERT_EQ(packtest::run("python3", args, work.path).status, 0);
+    RunResult c = packtest::run(checker, {"Shaders/odd.fsh", "Data\\large.bin"}, work.path);
+    ASSERT_EQ(c.status, 0) << c.out << c.err;
+    EXPECT_EQ(lines(c.out), (std::vector<std::string>{
+                                "oke", "Shaders/odd.fsh: 6 bytes " + plainDigest(inputs[1].bytes),
+                                "Data\\large.bin: 5000 bytes " + plainDigest(inputs[2].bytes)}));
+}
+
+TEST_F(Tools, OneChangedByteInAnyEntryStopsTheStart) {
+    ASSERT_EQ(writeAll().status, 0);
+    const std::vector<std::uint8_t> good = packtest::readFile(pack());
+    std::size_t at = 0;
+    for (const Input& in : inputs) {
+        if (!in.bytes.empty()) {
+            std::vector<std::uint8_t> bad = good;
+            bad[at + 88 + in.bytes.size() - 1] ^= 0x04;
+            packtest::writeFile(pack(), bad);
+            RunResult c = packtest::run(checker, {}, work.path);
+            EXPECT_EQ(c.status, 1) << in.name;
+            EXPECT_EQ(c.out, "data corrupted: " + in.name + "\n");
+        }
+        at += 88 + in.bytes.size();
+    }
+}
+
+TEST_F(Tools, StartUpFindsThePackBesideTheExecutableOnly) {
+    packtest::writeFile(work.path / "stuff.dat", packtest::buildPack({{"a", {1, 2}, 1}}));
+    RunResult c = packtest::run(checker, {}, work.path);
+    EXPECT_EQ(c.status, 1);
+    EXPECT_EQ(c.out, "fatal error: file not found: " + bin.str() + "/stuff.dat\n")
+        << "the working directory plays no part";
+
+    packtest::writeFile(pack(), packtest::buildPack({{"a", {1, 2}, 1}}));
+    packtest::TempDir elsewhere;
+    fs::create_symlink(checker, elsewhere.path / "linked");
+    RunResult b = packtest::run(elsewhere.path / "linked", {"--base"}, work.path);
+    EXPECT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(b.out, "base before: ./\noke\nbase after: " + bin.str() + "/\n")
+        << "a symbolic link resolves to the real executable";
+}
+
+TEST_F(Tools, ReadersFailAfterStartUpWithTheirMessages) {
+    ASSERT_EQ(writeAll().status, 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"Rec/params.txt", "Rec/missing.txt"}, "oke\nRec/params.txt: 2 bytes " +
+                                                    plainDigest(inputs[0].bytes) +
+                                                    "\nfatal error: file not found: Rec/missing.txt\n"},
+        {{"--seek=Rec/params.txt"}, "oke\nseeking at encrypted data\n"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = packtest::run(checker, c.args, work.path);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, c.out);
+    }
+}
+
+TEST_F(Tools, WriterWithNothingToPackWritesAnEmptyFile) {
+    RunResult w = packtest::run(writer, {}, work.path);
+    EXPECT_EQ(w.status, 0);
+    EXPECT_EQ(w.out, "output = " + pack().string() + "\nok.\n");
+    ASSERT_TRUE(fs::exists(pack()));
+    EXPECT_EQ(fs::file_size(pack()), 0u);
+    RunResult c = packtest::run(checker, {}, work.path);
+    EXPECT_EQ(c.status, 1) << "an empty pack holds no entry";
+    EXPECT_EQ(c.out.rfind("fatal error: pack entry header at offset 0 runs past the end", 0), 0u)
+        << c.out;
+}
+
+TEST_F(Tools, WriterRefusesBadInputAndLeavesTheOldPack) {
+    const std::string longName = "Rec/" + std::string(57, 'n');  // 61 bytes
+    const std::string edgeName = "Rec/" + std::string(56, 'e');  // 60 bytes
+    packtest::writeFile(work.path / longName, {1});
+    packtest::writeFile(work.path / edgeName, {2});
+    fs::create_directories(work.path / "Shaders/dir");
+    {
+        // 2^31 bytes, sparse: refused from its size, before reading.
+        std::FILE* f = std::fopen((work.path / "huge").c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fclose(f);
+        fs::resize_file(work.path / "huge", 2147483648ull);
+    }
+    ASSERT_EQ(writeAll().status, 0);
+    const std::vector<std::uint8_t> before = packtest::readFile(pack());
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"Rec/params.txt", longName}, "entry name longer than 60 bytes: " + longName},
+        {{"Rec/params.txt", "Rec/none.txt"}, "no such file: Rec/none.txt"},
+        {{"Shaders/dir"}, "not a file: Shaders/dir"},
+        {{"huge"}, "input of 2^31 bytes or more: huge"},
+    };
+    for (const Case& c : cases) {
+        RunResult w = packtest::run(writer, c.args, work.path);
+        EXPECT_EQ(w.status, 1) << c.message;
+        EXPECT_EQ(w.err, "packwriter: " + c.message + "\n");
+        EXPECT_EQ(w.out.find("ok."), std::string::npos) << w.out;
+        EXPECT_EQ(packtest::readFile(pack()), before) << "the old pack stays whole";
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(bin.path)) ++files;
+        EXPECT_EQ(files, 4u) << "no temporary file left behind";
+    }
+
+    RunResult edge = packtest::run(writer, {edgeName}, work.path);
+    ASSERT_EQ(edge.status, 0) << edge.err;
+    std::vector<std::uint8_t> bytes = packtest::readFile(pack());
+    EXPECT_EQ(bytes[0], 60);
+    EXPECT_EQ(std::string(bytes.begin() + 4, bytes.begin() + 64), edgeName) << "no zero byte after it";
+}
+
+TEST_F(Tools, DigestToolStopsAtAFileItCannotRead) {
+    RunResult d = packtest::run(digest, {"Rec/params.txt", "Rec/none.txt", "Rec/empty.txt"}, work.path);
+    EXPECT_EQ(d.status, 1);
+    EXPECT_EQ(lines(d.out).size(), 1u) << d.out;
+    EXPECT_EQ(d.err.rfind("packdigest: cannot open Rec/none.txt", 0), 0u) << d.err;
+}
