@@ -1,0 +1,59 @@
+#include "effects/Rings.hpp"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+
+namespace rings {
+
+std::int32_t ringSegmentCount(const bands::Band& band) {
+    const float q = ((band.start + band.end) * circumferenceFactor * ringScale) / 25.0f;
+    const float f = std::floor(q);
+    if (!(f >= -2147483648.0f && f < 2147483648.0f)) return 0;
+    const std::int64_t n = 16 + static_cast<std::int64_t>(f);
+    return n <= INT32_MAX ? static_cast<std::int32_t>(n) : 0;
+}
+
+Ring ringGeometry(const bands::Band& band) {
+    Ring ring{band.r, band.g, band.b, {}};
+    const std::int32_t n = ringSegmentCount(band);
+    if (n < 1) return ring;
+    const float rs = band.start * ringScale;
+    const float re = band.end * ringScale;
+    const auto count = static_cast<std::size_t>(n);
+    std::vector<glm::vec2> direction(count + 1);
+    for (std::size_t k = 0; k <= count; ++k) {
+        const float angle = fullTurn * static_cast<float>(k) / static_cast<float>(n);
+        direction[k] = glm::vec2(std::cos(angle), std::sin(angle));
+    }
+    ring.quads.reserve(4 * count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const glm::vec2 a = direction[i];
+        const glm::vec2 b = direction[i + 1];
+        ring.quads.emplace_back(rs * a.x, rs * a.y);
+        ring.quads.emplace_back(rs * b.x, rs * b.y);
+        ring.quads.emplace_back(re * b.x, re * b.y);
+        ring.quads.emplace_back(re * a.x, re * a.y);
+    }
+    return ring;
+}
+
+std::vector<Ring> ringsFor(bool useAlternating, float offset) {
+    const bands::BandSequence& source = useAlternating ? bands::ringBandsAlternating() : bands::ringBands();
+    const std::vector<bands::Band> scrolled = bands::scrollIt(offset, bands::onScreenBands(source));
+    std::vector<Ring> out;
+    out.reserve(scrolled.size());
+    for (const bands::Band& band : scrolled) out.push_back(ringGeometry(band));
+    return out;
+}
+
+void drawRings(bool useAlternating, float offset, float alpha) {
+    for (const Ring& ring : ringsFor(useAlternating, offset)) {
+        glColor4f(ring.r, ring.g, ring.b, alpha);
+        glBegin(GL_QUADS);
+        for (const glm::vec2& v : ring.quads) glVertex2f(v.x, v.y);
+        glEnd();
+    }
+}
+
+}  // namespace rings

@@ -1,0 +1,47 @@
+// Concentric colour rings around the picture centre, one annulus of quads per
+// band, scrolled outward by an offset with wrap-around at band value 1.0.
+// The geometry is computed apart from the thin layer that hands it to GL.
+#pragma once
+
+#include "effects/Bands.hpp"
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace rings {
+
+// sqrt(2), 512 pi and 2 pi as the nearest single-precision values.
+inline constexpr float ringScale = 1.4142135f;
+inline constexpr float circumferenceFactor = 1608.4955f;
+inline constexpr float fullTurn = 6.2831855f;
+
+// 16 + floor(((start + end) x 1608.4955 x 1.4142135) / 25), in single
+// precision from left to right. A band whose count is NaN or beyond the
+// 32-bit range has no geometry: 0.
+std::int32_t ringSegmentCount(const bands::Band& band);
+
+// One ring: the band's colour and its quads, four vertices per segment i:
+// (Rs, angle i), (Rs, angle i+1), (Re, angle i+1), (Re, angle i) with
+// Rs = start x sqrt 2, Re = end x sqrt 2, angle k = 2 pi k / n.
+struct Ring {
+    float r = 0.0f;
+    float g = 0.0f;
+    float b = 0.0f;
+    std::vector<glm::vec2> quads;
+};
+
+Ring ringGeometry(const bands::Band& band);
+
+// The rings drawRings draws: the on-screen prefix of ringBandsAlternating
+// (useAlternating) or ringBands, scrolled by offset, one ring per band.
+std::vector<Ring> ringsFor(bool useAlternating, float offset);
+
+// Draws ringsFor(useAlternating, offset) in immediate mode: per ring
+// glColor4f(r, g, b, alpha), then one GL_QUADS primitive. Changes no GL state
+// but the current colour, so the caller's projection, program and blending
+// apply.
+void drawRings(bool useAlternating, float offset, float alpha);
+
+}  // namespace rings
