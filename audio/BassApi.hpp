@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+// Every entry point is exported from the library, which hides everything else.
+#define TOVEN_BASS_API __attribute__((visibility("default")))
+
 extern "C" {
 
 // Stream creation flag 4: the stream measures its exact length when it is
@@ -29,31 +32,32 @@ inline constexpr int bassErrorDevice = 8;       // no such device
 inline constexpr int bassErrorDriver = 9;       // the output device cannot be opened
 inline constexpr int bassErrorParameter = 10;   // an argument out of range
 inline constexpr int bassErrorMemory = 11;      // out of memory
+inline constexpr int bassErrorNotPlaying = 12;  // the stream is not playing
 
-int BASS_SetDevice(std::uint32_t device);
-int BASS_Free();
-int BASS_Start();
-int BASS_Stop();
-int BASS_Pause();
-std::uint32_t BASS_SetConfig(std::uint32_t option, std::uint32_t value);
-std::uint32_t BASS_GetConfig(std::uint32_t option);
-std::uint32_t BASS_GetVersion();
-const char* BASS_GetDeviceDescription(std::uint32_t device);
-int BASS_Init(int device, std::uint32_t frequency, std::uint32_t flags, void* window,
+TOVEN_BASS_API int BASS_SetDevice(std::uint32_t device);
+TOVEN_BASS_API int BASS_Free();
+TOVEN_BASS_API int BASS_Start();
+TOVEN_BASS_API int BASS_Stop();
+TOVEN_BASS_API int BASS_Pause();
+TOVEN_BASS_API std::uint32_t BASS_SetConfig(std::uint32_t option, std::uint32_t value);
+TOVEN_BASS_API std::uint32_t BASS_GetConfig(std::uint32_t option);
+TOVEN_BASS_API std::uint32_t BASS_GetVersion();
+TOVEN_BASS_API const char* BASS_GetDeviceDescription(std::uint32_t device);
+TOVEN_BASS_API int BASS_Init(int device, std::uint32_t frequency, std::uint32_t flags, void* window,
               void* driverId);
-std::uint32_t BASS_StreamCreateFile(int fromMemory, const void* file, std::uint32_t offset,
+TOVEN_BASS_API std::uint32_t BASS_StreamCreateFile(int fromMemory, const void* file, std::uint32_t offset,
                                     std::uint32_t length, std::uint32_t flags);
-int BASS_StreamFree(std::uint32_t stream);
-float BASS_ChannelBytes2Seconds(std::uint32_t channel, std::uint64_t bytes);
-std::uint64_t BASS_ChannelGetLength(std::uint32_t channel);
-int BASS_ChannelSetPosition(std::uint32_t channel, std::uint64_t bytes);
-std::uint64_t BASS_ChannelGetPosition(std::uint32_t channel);
-int BASS_ChannelPlay(std::uint32_t channel, int restart);
-int BASS_ChannelPause(std::uint32_t channel);
-int BASS_ErrorGetCode();
-int BASS_SetVolume(std::uint32_t volume);
-int BASS_ChannelSetAttributes(std::uint32_t channel, int frequency, int volume, int pan);
-int BASS_ChannelGetAttributes(std::uint32_t channel, std::uint32_t* frequency,
+TOVEN_BASS_API int BASS_StreamFree(std::uint32_t stream);
+TOVEN_BASS_API float BASS_ChannelBytes2Seconds(std::uint32_t channel, std::uint64_t bytes);
+TOVEN_BASS_API std::uint64_t BASS_ChannelGetLength(std::uint32_t channel);
+TOVEN_BASS_API int BASS_ChannelSetPosition(std::uint32_t channel, std::uint64_t bytes);
+TOVEN_BASS_API std::uint64_t BASS_ChannelGetPosition(std::uint32_t channel);
+TOVEN_BASS_API int BASS_ChannelPlay(std::uint32_t channel, int restart);
+TOVEN_BASS_API int BASS_ChannelPause(std::uint32_t channel);
+TOVEN_BASS_API int BASS_ErrorGetCode();
+TOVEN_BASS_API int BASS_SetVolume(std::uint32_t volume);
+TOVEN_BASS_API int BASS_ChannelSetAttributes(std::uint32_t channel, int frequency, int volume, int pan);
+TOVEN_BASS_API int BASS_ChannelGetAttributes(std::uint32_t channel, std::uint32_t* frequency,
                               std::uint32_t* volume, int* pan);
 
 }  // extern "C"

@@ -1,13 +1,13 @@
 #include "music/MusicPlayer.hpp"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cmath>
-#include <vector>
+#include <exception>
 
 #include "audio/BassApi.hpp"
+#include "files/ExePath.hpp"
 #include "util/Failure.hpp"
 
 namespace musicplayer {
@@ -52,20 +52,6 @@ int lastError = 0;
 template <typename F>
 void fetch(F& slot, const char* name) {
     slot = reinterpret_cast<F>(dlsym(bassLibrary, name));
-}
-
-std::string executableDirectory() {
-    std::vector<char> buffer(4096);
-    for (;;) {
-        ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (n < 0) return ".";
-        if (static_cast<std::size_t>(n) < buffer.size()) {
-            std::string path(buffer.data(), static_cast<std::size_t>(n));
-            std::size_t slash = path.rfind('/');
-            return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-        }
-        buffer.resize(buffer.size() * 2);
-    }
 }
 
 // Truncates toward zero into int32, saturating out-of-range values; NaN gives 0.
@@ -126,7 +112,14 @@ void loadBassFrom(const std::string& libraryPath) {
 
 void loadBass() {
     if (bassLibrary) return;
-    loadBassFrom(executableDirectory() + "/libbass.so");
+    std::string directory;
+    try {
+        directory = files::exepath::splitFileName(files::exepath::executablePath()).directory;
+    } catch (const std::exception&) {
+        // No path to the executable: the load below fails and says so.
+        directory = "/nonexistent/";
+    }
+    loadBassFrom(directory + "libbass.so");
 }
 
 int musicCheckVersion() {

@@ -1,0 +1,72 @@
+#include "music/Music.hpp"
+
+#include <cmath>
+
+#include "music/MusicPlayer.hpp"
+
+namespace music {
+namespace {
+
+float& musicFloatCell() {
+    static float* cell = new float(0.0f);
+    return *cell;
+}
+
+}  // namespace
+
+bool checkAudioLibrary() { return musicplayer::musicCheckVersion() != 0; }
+
+int getAudioDeviceCount() { return musicplayer::musicDeviceCount(); }
+
+std::vector<int> getAudioDevices() {
+    std::vector<int> devices;
+    int count = getAudioDeviceCount();
+    for (int device = 1; device <= count; ++device) devices.push_back(device);
+    return devices;
+}
+
+std::string getAudioDeviceName(int device) { return musicplayer::musicDeviceName(device); }
+
+bool initAudioDevice(int device) { return musicplayer::musicInit(device) != 0; }
+
+int loadMusicPath(const char* path) { return musicplayer::musicLoadFile(path); }
+
+bool loadMusic(const std::string& path) { return loadMusicPath(path.c_str()) != 0; }
+
+bool loadMusicFromMemory(const void* data) { return musicplayer::musicLoadMemory(data) != 0; }
+
+void playMusic() { musicplayer::musicPlay(); }
+
+void pauseMusic() { musicplayer::musicPause(); }
+
+void seekMusicMs(int ms) { musicplayer::musicSeekMs(ms); }
+
+void setMusicVolume(int volume) { musicplayer::musicSetVolume(volume); }
+
+void shutdownMusic() { musicplayer::musicShutdown(); }
+
+int getMusicLengthMs() { return musicplayer::musicLengthMs(); }
+
+float getDemoTimeMs() { return musicplayer::musicPositionMs() - demoStartOffsetMs; }
+
+int getDemoTimeMsInt() {
+    // 32-bit wrap-around without signed overflow.
+    auto ms = static_cast<std::uint32_t>(musicplayer::musicPositionMsInt());
+    return static_cast<std::int32_t>(ms - 2000u);
+}
+
+float readMusicFloat() { return musicFloatCell(); }
+
+float readMusicFloatScaled() { return musicFloatCell() * 0.001f; }
+
+std::int64_t readMusicFloatRounded() { return roundHalfEven(musicFloatCell()); }
+
+std::int64_t roundHalfEven(float x) {
+    if (std::isnan(x)) return 0;
+    float r = std::nearbyint(x);  // the default rounding mode: halves to even
+    if (r >= 9.2233720368547758e18f) return INT64_MAX;
+    if (r < -9.2233720368547758e18f) return INT64_MIN;
+    return static_cast<std::int64_t>(r);
+}
+
+}  // namespace music
