@@ -9,11 +9,16 @@ double frac(double x) { return x - std::floor(x); }
 
 float toSigned(float x) { return 2.0f * x - 1.0f; }
 
-void Struct2Failure::fail() { failure::fatalError("Misc: Non-exhaustive patterns in function struct2"); }
-void Struct3Failure::fail() {
+template <>
+void StructFailure<2>::fail() {
+    failure::fatalError("Misc: Non-exhaustive patterns in function struct2");
+}
+template <>
+void StructFailure<3>::fail() {
     failure::fatalError("Misc:(106,0)-(107,14): Non-exhaustive patterns in function struct3");
 }
-void Struct4Failure::fail() {
+template <>
+void StructFailure<4>::fail() {
     failure::fatalError("Misc:(101,0)-(102,14): Non-exhaustive patterns in function struct4");
 }
 

@@ -81,6 +81,22 @@ T square(T x) {
 
 // ------------------------------------------------------------ grouping
 
+// The member types and postfix increment shared by the lazy views' forward
+// iterators (their elements are computed, so reference is the value type).
+template <class Derived, class Value>
+struct ForwardIteratorBase {
+    using iterator_concept = std::forward_iterator_tag;
+    using iterator_category = std::input_iterator_tag;
+    using value_type = Value;
+    using difference_type = std::ptrdiff_t;
+
+    Derived operator++(int) {
+        Derived old = static_cast<Derived&>(*this);
+        ++static_cast<Derived&>(*this);
+        return old;
+    }
+};
+
 template <class T, std::size_t N>
 struct GroupType {
     using type = std::array<T, N>;
@@ -108,7 +124,7 @@ public:
     using element_type = std::ranges::range_value_t<Base>;
     using group_type = Group<element_type, N>;
 
-    class iterator {
+    class iterator : public ForwardIteratorBase<iterator, group_type> {
         BaseIter cur_{};
         BaseEnd end_{};
 
@@ -127,10 +143,7 @@ public:
         }
 
     public:
-        using iterator_concept = std::forward_iterator_tag;
-        using iterator_category = std::input_iterator_tag;
-        using value_type = group_type;
-        using difference_type = std::ptrdiff_t;
+        using ForwardIteratorBase<iterator, group_type>::operator++;
 
         iterator() = default;
         iterator(BaseIter cur, BaseEnd end) : cur_(std::move(cur)), end_(std::move(end)) {}
@@ -140,11 +153,6 @@ public:
         iterator& operator++() {
             for (std::size_t k = 0; k < N && cur_ != end_; ++k) ++cur_;
             return *this;
-        }
-        iterator operator++(int) {
-            iterator old = *this;
-            ++*this;
-            return old;
         }
 
         friend bool operator==(const iterator& a, const iterator& b) { return a.cur_ == b.cur_; }
@@ -166,30 +174,38 @@ public:
     std::default_sentinel_t end() const { return std::default_sentinel; }
 };
 
-struct Struct2Failure {
+// The groups of N of r, failing through Fail on a short tail.
+template <std::size_t N, class Fail, std::ranges::viewable_range R>
+auto grouped(R&& r) {
+    return GroupedView<std::views::all_t<R>, N, Fail>(std::views::all(std::forward<R>(r)));
+}
+
+// Failures of struct2/3/4: fatal errors naming the operation.
+template <std::size_t N>
+struct StructFailure {
     [[noreturn]] static void fail();
 };
-struct Struct3Failure {
-    [[noreturn]] static void fail();
-};
-struct Struct4Failure {
-    [[noreturn]] static void fail();
-};
+template <>
+void StructFailure<2>::fail();
+template <>
+void StructFailure<3>::fail();
+template <>
+void StructFailure<4>::fail();
 
 // [a, b, c, d, ...] -> [(a, b), (c, d), ...]
 template <std::ranges::viewable_range R>
 auto struct2(R&& r) {
-    return GroupedView<std::views::all_t<R>, 2, Struct2Failure>(std::views::all(std::forward<R>(r)));
+    return grouped<2, StructFailure<2>>(std::forward<R>(r));
 }
 // [a, b, c, d, e, f, ...] -> [(a, b, c), (d, e, f), ...]
 template <std::ranges::viewable_range R>
 auto struct3(R&& r) {
-    return GroupedView<std::views::all_t<R>, 3, Struct3Failure>(std::views::all(std::forward<R>(r)));
+    return grouped<3, StructFailure<3>>(std::forward<R>(r));
 }
 // Groups of four consecutive elements.
 template <std::ranges::viewable_range R>
 auto struct4(R&& r) {
-    return GroupedView<std::views::all_t<R>, 4, Struct4Failure>(std::views::all(std::forward<R>(r)));
+    return grouped<4, StructFailure<4>>(std::forward<R>(r));
 }
 
 // A view of the members of a range of N-tuples (anything std::get reads:
@@ -208,7 +224,7 @@ class FlattenView : public std::ranges::view_interface<FlattenView<V, N>> {
 public:
     using element_type = std::remove_cvref_t<std::tuple_element_t<0, Tuple>>;
 
-    class iterator {
+    class iterator : public ForwardIteratorBase<iterator, element_type> {
         BaseIter cur_{};
         std::size_t member_ = 0;
 
@@ -220,10 +236,7 @@ public:
         }
 
     public:
-        using iterator_concept = std::forward_iterator_tag;
-        using iterator_category = std::input_iterator_tag;
-        using value_type = element_type;
-        using difference_type = std::ptrdiff_t;
+        using ForwardIteratorBase<iterator, element_type>::operator++;
 
         iterator() = default;
         explicit iterator(BaseIter cur) : cur_(std::move(cur)) {}
@@ -235,11 +248,6 @@ public:
                 ++cur_;
             }
             return *this;
-        }
-        iterator operator++(int) {
-            iterator old = *this;
-            ++*this;
-            return old;
         }
         friend bool operator==(const iterator& a, const iterator& b) {
             return a.cur_ == b.cur_ && a.member_ == b.member_;

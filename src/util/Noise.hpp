@@ -8,6 +8,8 @@
 #include <ranges>
 #include <vector>
 
+#include "util/Misc.hpp"
+
 namespace noise {
 
 constexpr std::uint32_t tableSize = 65536;
@@ -39,15 +41,12 @@ class Stream : public std::ranges::view_interface<Stream> {
 public:
     struct State;
 
-    class iterator {
+    class iterator : public misc::ForwardIteratorBase<iterator, float> {
         State* state_ = nullptr;
         std::size_t index_ = 0;
 
     public:
-        using iterator_concept = std::forward_iterator_tag;
-        using iterator_category = std::input_iterator_tag;
-        using value_type = float;
-        using difference_type = std::ptrdiff_t;
+        using misc::ForwardIteratorBase<iterator, float>::operator++;
 
         iterator() = default;
         iterator(State* state, std::size_t index) : state_(state), index_(index) {}
@@ -56,11 +55,6 @@ public:
         iterator& operator++() {
             ++index_;
             return *this;
-        }
-        iterator operator++(int) {
-            iterator old = *this;
-            ++index_;
-            return old;
         }
         friend bool operator==(const iterator& a, const iterator& b) { return a.index_ == b.index_; }
     };

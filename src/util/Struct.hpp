@@ -23,13 +23,13 @@ struct TripleParityFailure {
 // reached, is the error report "structPair: parity error".
 template <std::ranges::viewable_range R>
 auto structPair(R&& r) {
-    return misc::GroupedView<std::views::all_t<R>, 2, PairParityFailure>(std::views::all(std::forward<R>(r)));
+    return misc::grouped<2, PairParityFailure>(std::forward<R>(r));
 }
 // Triples of consecutive elements; one or two left over, once reached, is the
 // error report: structTriple: "3-parity" error
 template <std::ranges::viewable_range R>
 auto structTriple(R&& r) {
-    return misc::GroupedView<std::views::all_t<R>, 3, TripleParityFailure>(std::views::all(std::forward<R>(r)));
+    return misc::grouped<3, TripleParityFailure>(std::forward<R>(r));
 }
 
 template <std::ranges::viewable_range R>

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "Caught.hpp"
 #include "util/Failure.hpp"
 #include "util/Util.hpp"
 
@@ -13,14 +14,7 @@ namespace {
 
 using namespace util;
 
-std::string reportOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const failure::ErrorReport& e) {
-        return e.what();
-    }
-    return "no report";
-}
+std::string reportOf(const std::function<void()>& f) { return messageOf<failure::ErrorReport>(f); }
 
 TEST(Helpers, Numeric) {
     const double tau = 6.283185307179586;

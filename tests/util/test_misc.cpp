@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Caught.hpp"
 #include "util/Failure.hpp"
 
 namespace {
@@ -71,14 +72,7 @@ TEST(Misc, Clamps) {
     EXPECT_EQ(misc::clamp(std::pair{2, 5}, 9), 5);
 }
 
-std::string fatalMessage(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const failure::FatalError& e) {
-        return e.what();
-    }
-    return "no failure";
-}
+std::string fatalMessage(const std::function<void()>& f) { return messageOf<failure::FatalError>(f); }
 
 TEST(Misc, GroupingDeliversCompleteGroups) {
     const std::vector<int> four{1, 2, 3, 4};
