@@ -1,0 +1,280 @@
+#include "framework/Shaders.hpp"
+
+#include <vector>
+
+#include "util/Failure.hpp"
+
+namespace framework::opengl::shaders {
+
+namespace {
+
+// The registries live for the whole process (never destroyed).
+ShaderMap& vertexShaderCell() {
+    static auto* cell = new ShaderMap();
+    return *cell;
+}
+ShaderMap& fragmentShaderCell() {
+    static auto* cell = new ShaderMap();
+    return *cell;
+}
+ProgramMap& programCell() {
+    static auto* cell = new ProgramMap();
+    return *cell;
+}
+std::optional<std::string>& currentShaderCell() {
+    static auto* cell = new std::optional<std::string>();
+    return *cell;
+}
+
+// An info log of length L (terminating NUL included) is its first L - 1 bytes.
+template <class GetIv, class GetLog>
+std::string infoLog(GLuint object, GetIv getIv, GetLog getLog) {
+    GLint length = 0;
+    getIv(object, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 0) return {};
+    std::vector<GLchar> buffer(static_cast<std::size_t>(length), '\0');
+    getLog(object, length, nullptr, buffer.data());
+    return std::string(buffer.data(), static_cast<std::size_t>(length - 1));
+}
+
+std::string shaderLog(GLuint shader) {
+    return infoLog(shader, [](GLuint o, GLenum p, GLint* v) { glGetShaderiv(o, p, v); },
+                   [](GLuint o, GLsizei n, GLsizei* l, GLchar* b) { glGetShaderInfoLog(o, n, l, b); });
+}
+
+std::string programLog(GLuint program) {
+    return infoLog(program, [](GLuint o, GLenum p, GLint* v) { glGetProgramiv(o, p, v); },
+                   [](GLuint o, GLsizei n, GLsizei* l, GLchar* b) { glGetProgramInfoLog(o, n, l, b); });
+}
+
+void printQuotedFailure(const char* what, const std::string& name, const std::string& log) {
+    failure::printLine(std::string(what) + " \"" + name + "\":");
+    failure::printLine(log);
+}
+
+void compileAll(const SourceMap& sources, GLenum kind, ShaderMap& registry, const char* failureText) {
+    if (sources.empty()) return;
+    std::vector<GLuint> objects;
+    objects.reserve(sources.size());
+    for (std::size_t i = 0; i < sources.size(); ++i) objects.push_back(glCreateShader(kind));
+    std::size_t i = 0;
+    for (const auto& [name, source] : sources) {
+        GLuint object = objects[i++];
+        const GLchar* text = source.data();
+        const auto length = static_cast<GLint>(source.size());
+        glShaderSource(object, 1, &text, &length);
+        glCompileShader(object);
+        GLint status = 0;
+        glGetShaderiv(object, GL_COMPILE_STATUS, &status);
+        if (status != 0) {
+            registry[name] = object;
+        } else {
+            printQuotedFailure(failureText, name, shaderLog(object));
+        }
+    }
+}
+
+struct Reported {
+    std::string name;
+    GLint size;
+    GLenum type;
+};
+
+template <class GetActive>
+std::vector<Reported> activeVariables(GLuint program, GLenum countQuery, GLenum lengthQuery, GetActive getActive) {
+    GLint count = 0;
+    GLint maxLength = 0;
+    glGetProgramiv(program, countQuery, &count);
+    glGetProgramiv(program, lengthQuery, &maxLength);
+    std::vector<Reported> out;
+    std::vector<GLchar> buffer(static_cast<std::size_t>(maxLength > 0 ? maxLength : 1) + 1, '\0');
+    for (GLint i = 0; i < count; ++i) {
+        GLsizei written = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        getActive(program, static_cast<GLuint>(i), static_cast<GLsizei>(buffer.size()), &written, &size, &type,
+                  buffer.data());
+        out.push_back({std::string(buffer.data(), static_cast<std::size_t>(written > 0 ? written : 0)), size, type});
+    }
+    return out;
+}
+
+template <class GetLocation>
+VariableMap recordVariables(const std::vector<Reported>& reported, GLuint program, GetLocation getLocation) {
+    std::vector<GLint> locations;
+    locations.reserve(reported.size());
+    for (const auto& v : reported) locations.push_back(getLocation(program, v.name.c_str()));
+    VariableMap map;
+    for (std::size_t i = 0; i < reported.size(); ++i)  // a later index wins a shared key
+        map.insert_or_assign(variableKey(reported[i].size, reported[i].name),
+                             ActiveVariable{reported[i].size, reported[i].type, locations[i]});
+    return map;
+}
+
+GLuint shaderOrReport(const ShaderMap& shaders, const std::string& name, const char* kind,
+                      const std::string& program) {
+    auto it = shaders.find(name);
+    if (it == shaders.end())
+        failure::errorReport(std::string(kind) + " shader \"" + name + "\" of shader program \"" + program +
+                             "\" is not compiled");
+    return it->second;
+}
+
+bool isIdentifierChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+void printMissingProgram(const std::string& name) { failure::printLine("shader program \"" + name + "\" not found!"); }
+
+std::shared_ptr<const ProgramRecord> programOrReport(const std::string& name, const char* operation) {
+    auto record = lookupProgram(name);
+    if (!record) failure::errorReport(std::string(operation) + ": shader program \"" + name + "\" not found");
+    return record;
+}
+
+Location locationIn(const VariableMap& map, const std::string& key, std::string message) {
+    auto it = map.find(key);
+    if (it == map.end()) return Location::missing(std::move(message));
+    return Location::found(it->second.location);
+}
+
+}  // namespace
+
+const ShaderMap& vertexShaders() { return vertexShaderCell(); }
+const ShaderMap& fragmentShaders() { return fragmentShaderCell(); }
+const ProgramMap& programs() { return programCell(); }
+
+void buildShaderPrograms(const SourceMap& vertexSources, const SourceMap& fragmentSources) {
+    compileAll(vertexSources, GL_VERTEX_SHADER, vertexShaderCell(), "compile error @ vertex shader");
+    compileAll(fragmentSources, GL_FRAGMENT_SHADER, fragmentShaderCell(), "compile error @ fragment shader");
+}
+
+void linkShaderPrograms(const ProgramTable& table) {
+    std::vector<GLuint> objects;
+    objects.reserve(table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) objects.push_back(glCreateProgram());
+    const ShaderMap vertex = vertexShaderCell();
+    const ShaderMap fragment = fragmentShaderCell();
+    std::size_t i = 0;
+    for (const auto& [name, shaders] : table) {
+        GLuint program = objects[i++];
+        for (const auto& v : shaders.first) glAttachShader(program, shaderOrReport(vertex, v, "vertex", name));
+        for (const auto& f : shaders.second) glAttachShader(program, shaderOrReport(fragment, f, "fragment", name));
+        glLinkProgram(program);
+        GLint status = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &status);
+        if (status == 0) {
+            printQuotedFailure("link error @ shader program", name, programLog(program));
+            continue;
+        }
+        auto attributes = activeVariables(
+            program, GL_ACTIVE_ATTRIBUTES, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH,
+            [](GLuint p, GLuint k, GLsizei n, GLsizei* l, GLint* s, GLenum* t, GLchar* b) {
+                glGetActiveAttrib(p, k, n, l, s, t, b);
+            });
+        auto uniforms = activeVariables(
+            program, GL_ACTIVE_UNIFORMS, GL_ACTIVE_UNIFORM_MAX_LENGTH,
+            [](GLuint p, GLuint k, GLsizei n, GLsizei* l, GLint* s, GLenum* t, GLchar* b) {
+                glGetActiveUniform(p, k, n, l, s, t, b);
+            });
+        auto record = std::make_shared<ProgramRecord>();
+        record->program = program;
+        record->attributes =
+            recordVariables(attributes, program, [](GLuint p, const GLchar* n) { return glGetAttribLocation(p, n); });
+        record->uniforms =
+            recordVariables(uniforms, program, [](GLuint p, const GLchar* n) { return glGetUniformLocation(p, n); });
+        programCell()[name] = std::move(record);
+    }
+}
+
+std::string identifierPrefix(std::string_view text) {
+    std::size_t n = 0;
+    while (n < text.size() && isIdentifierChar(text[n])) ++n;
+    return std::string(text.substr(0, n));
+}
+
+std::string variableKey(std::int32_t size, std::string_view reportedName) {
+    if (size == 1) return std::string(reportedName);
+    return identifierPrefix(reportedName) + "[]";
+}
+
+GLint Location::get() const {
+    if (missing_) failure::errorReport(message_);
+    return location_;
+}
+
+std::shared_ptr<const ProgramRecord> lookupProgram(const std::string& name) {
+    const auto& cell = programCell();
+    auto it = cell.find(name);
+    if (it == cell.end()) {
+        printMissingProgram(name);
+        return nullptr;
+    }
+    return it->second;
+}
+
+void useShader(const std::string& name) {
+    currentShaderCell() = name;
+    auto record = lookupProgram(name);
+    glUseProgram(record ? record->program : 0);
+}
+
+Location lookupUniform(const std::string& program, const std::string& key) {
+    auto record = programOrReport(program, "lookupUniform");
+    return locationIn(record->uniforms, key,
+                      "uniform variable '" + key + "' in program '" + program + "' not found!");
+}
+
+Location lookupAttribute(const std::string& program, const std::string& key) {
+    auto record = programOrReport(program, "lookupAttribute");
+    return locationIn(record->attributes, key,
+                      "vertex attribute '" + key + "' in program '" + program + "' not found!");
+}
+
+std::optional<std::string> clearCurrentShader() {
+    auto previous = std::move(currentShaderCell());
+    currentShaderCell() = std::nullopt;
+    return previous;
+}
+
+void noShader() {
+    clearCurrentShader();
+    glUseProgram(0);
+}
+
+std::optional<std::string> getCurrentShader() { return currentShaderCell(); }
+
+std::optional<GLuint> lookupProgramObject(const std::string& name) {
+    auto record = lookupProgram(name);
+    if (!record) return std::nullopt;
+    return record->program;
+}
+
+GLuint DeferredProgram::get() const {
+    if (!object_) failure::errorReport("getProgram: shader program \"" + name_ + "\" not found");
+    return *object_;
+}
+
+DeferredProgram getProgram(const std::string& name) { return DeferredProgram(lookupProgramObject(name), name); }
+
+void setAttrib1f(const std::string& program, const std::string& key, GLfloat x) { setAttrib1<GLfloat>(program, key, x); }
+void setAttrib2f(const std::string& program, const std::string& key, GLfloat x, GLfloat y) {
+    setAttrib2<GLfloat>(program, key, x, y);
+}
+void setAttrib3f(const std::string& program, const std::string& key, GLfloat x, GLfloat y, GLfloat z) {
+    setAttrib3<GLfloat>(program, key, x, y, z);
+}
+void setAttrib4f(const std::string& program, const std::string& key, GLfloat x, GLfloat y, GLfloat z, GLfloat w) {
+    setAttrib4<GLfloat>(program, key, x, y, z, w);
+}
+void setAttribVec2(const std::string& program, const std::string& key, glm::vec2 v) {
+    setAttrib2<GLfloat>(program, key, v.x, v.y);
+}
+void setAttribVec3(const std::string& program, const std::string& key, glm::vec3 v) {
+    setAttrib3<GLfloat>(program, key, v.x, v.y, v.z);
+}
+void setAttribVec4(const std::string& program, const std::string& key, glm::vec4 v) {
+    setAttrib4<GLfloat>(program, key, v.x, v.y, v.z, v.w);
+}
+
+}  // namespace framework::opengl::shaders
