@@ -1,9 +1,11 @@
 #include "state/Recording.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "state/GlobalState.hpp"
 #include "state/MusicLink.hpp"
+#include "util/TextForm.hpp"
 
 namespace recording {
 
@@ -97,6 +99,30 @@ float paramWave(const Wave& wave, const std::string& name) {
 
 float paramPhase(const std::string& paramName, const std::string& oscName) {
     return static_cast<float>(oscillatorPhase(oscName, paramValue(paramName) - 0.5f));
+}
+
+std::string showWave(const Wave& wave, int precedence) {
+    return std::visit(Overloaded{
+                          [](Sin) { return std::string("Sin"); },
+                          [](Saw) { return std::string("Saw"); },
+                          [](SawUp) { return std::string("SawUp"); },
+                          [&](DistSin d) {
+                              std::string gain = textform::showFloat(d.gain);
+                              if (!std::isnan(d.gain) && std::signbit(d.gain)) gain = "(" + gain + ")";
+                              std::string text = "DistSin " + gain;
+                              return precedence >= 11 ? "(" + text + ")" : text;
+                          },
+                      },
+                      wave);
+}
+
+std::string showWaveList(const std::vector<Wave>& waves) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < waves.size(); ++i) {
+        if (i > 0) text += ",";
+        text += showWave(waves[i], 0);
+    }
+    return text + "]";
 }
 
 }  // namespace recording

@@ -62,4 +62,11 @@ float paramWave(const Wave& wave, const std::string& name);
 // The phase of the oscillator oscName at rate paramValue(paramName) - 0.5.
 float paramPhase(const std::string& paramName, const std::string& oscName);
 
+// The printed form of a wave: "Sin", "Saw", "SawUp", "DistSin 2.0". The gain
+// is an argument, so a negative one is parenthesised ("DistSin (-0.5)"), and
+// at precedence 11 or above a DistSin is itself parenthesised.
+std::string showWave(const Wave& wave, int precedence = 0);
+// "[" + the waves at precedence 0, separated by "," + "]".
+std::string showWaveList(const std::vector<Wave>& waves);
+
 }  // namespace recording

@@ -126,3 +126,29 @@ TEST_F(RecordingTest, ParameterDrivenRatesAndPhases) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WaveText, PrintedForms) {
+    using recording::DistSin;
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        recording::Wave wave;
+        int precedence;
+        const char* text;
+    };
+    Case cases[] = {
+        {recording::Sin{}, 0, "Sin"},          {recording::Saw{}, 11, "Saw"},
+        {recording::SawUp{}, 0, "SawUp"},      {DistSin{2.0f}, 0, "DistSin 2.0"},
+        {DistSin{-0.5f}, 0, "DistSin (-0.5)"}, {DistSin{2.0f}, 10, "DistSin 2.0"},
+        {DistSin{2.0f}, 11, "(DistSin 2.0)"},  {DistSin{-0.0f}, 11, "(DistSin (-0.0))"},
+        {DistSin{0.09f}, 0, "DistSin 9.0e-2"}, {DistSin{-inf}, 0, "DistSin (-Infinity)"},
+        {DistSin{std::numeric_limits<float>::quiet_NaN()}, 0, "DistSin NaN"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(recording::showWave(c.wave, c.precedence), c.text);
+    EXPECT_EQ(recording::showWaveList({}), "[]");
+    EXPECT_EQ(recording::showWaveList({recording::Saw{}, DistSin{-1.5f}, DistSin{4.0f}}),
+              "[Saw,DistSin (-1.5),DistSin 4.0]");
+}
+
+}  // namespace
