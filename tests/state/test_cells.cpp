@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../util/Caught.hpp"
 #include "StateFixture.hpp"
 #include "state/GlobalState.hpp"
 #include "util/Failure.hpp"
@@ -12,23 +13,8 @@ namespace {
 using namespace globalstate;
 using statetest::inFreshProcess;
 
-std::string reportOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const failure::ErrorReport& e) {
-        return e.what();
-    }
-    return "(no error report)";
-}
-
-std::string fatalOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const failure::FatalError& e) {
-        return e.what();
-    }
-    return "(no fatal error)";
-}
+std::string reportOf(const std::function<void()>& f) { return messageOf<failure::ErrorReport>(f); }
+std::string fatalOf(const std::function<void()>& f) { return messageOf<failure::FatalError>(f); }
 
 TEST(SlotArray, ChecksEveryIndexAndKeepsWrites) {
     SlotArray array;
@@ -149,7 +135,7 @@ TEST(ZeroPlaySlots, ZeroesFromTheStartIndexOrFailsWithoutWriting) {
         SCOPED_TRACE(c.start);
         for (int i = 0; i < 8; ++i) playSlotArray().write(i, static_cast<float>(i + 1));
         std::string report = reportOf([&] { zeroPlaySlots(c.start); });
-        EXPECT_EQ(report, c.fails ? "Error in array index" : "(no error report)");
+        EXPECT_EQ(report, c.fails ? "Error in array index" : "no failure");
         for (int i = 0; i < 8; ++i)
             EXPECT_EQ(playSlotArray().read(i), i >= c.firstZero ? 0.0f : static_cast<float>(i + 1));
     }
