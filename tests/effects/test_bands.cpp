@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,19 +75,15 @@ TEST(ScrollIt, KeepsInputOrderOverSeveralBands) {
     ASSERT_EQ(out.size(), 5u);
     // (0, 0.5) -> d = 0.5 exactly: split; (0.5, 0.75) -> one band; (0.75, 1.25) -> clipped to
     // (0.75, 1.0), shifted to (0.875, 0.125): split.
-    EXPECT_EQ(out[0].start, 0.125f);
-    EXPECT_EQ(out[0].end, 1.0f);
-    EXPECT_EQ(out[1].start, 0.0f);
-    EXPECT_EQ(out[1].end, 0.625f);
-    EXPECT_EQ(out[2].start, 0.625f);
-    EXPECT_EQ(out[2].end, 0.875f);
-    EXPECT_EQ(out[2].g, 1.0f);
-    EXPECT_EQ(out[3].start, 0.875f);
-    EXPECT_EQ(out[3].end, 1.0f);
-    EXPECT_EQ(out[3].b, 1.0f);
-    EXPECT_EQ(out[4].start, 0.0f);
-    EXPECT_EQ(out[4].end, 0.125f);
-    EXPECT_EQ(out[4].b, 1.0f);
+    const Band expected[5] = {{0.125f, 1.0f, 1, 0, 0}, {0.0f, 0.625f, 1, 0, 0}, {0.625f, 0.875f, 0, 1, 0},
+                              {0.875f, 1.0f, 0, 0, 1}, {0.0f, 0.125f, 0, 0, 1}};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(out[i].start, expected[i].start) << i;
+        EXPECT_EQ(out[i].end, expected[i].end) << i;
+        EXPECT_EQ(out[i].r, expected[i].r) << i;
+        EXPECT_EQ(out[i].g, expected[i].g) << i;
+        EXPECT_EQ(out[i].b, expected[i].b) << i;
+    }
 }
 
 TEST(ScrollIt, NaNOffsetSplitsEveryBand) {
@@ -233,6 +230,8 @@ struct ListCase {
     float base, spread, hueBase;
     std::size_t onScreen;
 };
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
 
 class NoiseLists : public testing::TestWithParam<ListCase> {
 protected:
