@@ -117,7 +117,14 @@ md5::MD5 digestOfStored(const std::uint8_t* data, std::int32_t length, bool scra
 
 }  // namespace
 
+namespace {
+PackFailureHandler packFailureHandler = nullptr;
+}
+
+void setPackFailureHandler(PackFailureHandler handler) { packFailureHandler = handler; }
+
 [[noreturn]] void packFailure(std::string_view message) {
+    if (packFailureHandler) packFailureHandler(message);
     failure::printLine(message);
     std::fflush(stdout);
     std::_Exit(1);

@@ -185,4 +185,9 @@ PackStream seekPackedEntry(std::string_view name);
 // failing).
 [[noreturn]] void packFailure(std::string_view message);
 
+// Replaces what packFailure does before its default (print, exit 1). A handler
+// that returns falls through to the default; the fuzzing harness throws.
+using PackFailureHandler = void (*)(std::string_view message);
+void setPackFailureHandler(PackFailureHandler handler);
+
 }  // namespace files::packed

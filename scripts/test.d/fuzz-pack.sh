@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Fuzzes the data pack's start-up scan and readers for about 60 seconds in a
+# separate clang build with libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer. Fails on any crash, sanitizer report or hang.
+# Usage: fuzz-pack.sh <main build dir>  (the fuzz build goes beside it)
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+MAIN_BUILD="${1:-$ROOT/build-test}"
+BUILD="${MAIN_BUILD%/}-fuzz"
+SECONDS_TO_RUN="${TOVEN_FUZZ_SECONDS:-60}"
+
+CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTOVEN_BUILD_FUZZ=ON -DTOVEN_BUILD_BENCH=OFF -DTOVEN_SANITIZE=ON \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
+cmake --build "$BUILD" --target pack_fuzz -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+mkdir -p "$WORK/corpus"
+# Seeds: the build's own pack, as is and with its digests repaired by the
+# harness (first byte odd), and a tiny two-entry pack.
+if [ -f "$MAIN_BUILD/bin/stuff.dat" ]; then
+  { printf '\0'; head -c 65536 "$MAIN_BUILD/bin/stuff.dat"; } >"$WORK/corpus/pack"
+  { printf '\1'; head -c 65536 "$MAIN_BUILD/bin/stuff.dat"; } >"$WORK/corpus/pack-repaired"
+fi
+python3 - "$WORK/corpus/small" <<'PY'
+import struct, sys
+def entry(name, data, flags):
+    n = name.encode()
+    return struct.pack("<i", len(n)) + n + bytes(60 - len(n)) + bytes(16) + struct.pack("<Ii", flags, len(data)) + data
+open(sys.argv[1], "wb").write(b"\1" + entry("Rec/a.txt", b"[]", 1) + entry("Data/b", b"\xff\xd8\xff", 0))
+PY
+
+export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+"$BUILD/bin/pack_fuzz" "$WORK/corpus" -max_total_time="$SECONDS_TO_RUN" -timeout=10 \
+  -rss_limit_mb=2048 -max_len=70000 -print_final_stats=1 -artifact_prefix="$WORK/" 2>"$WORK/log" || {
+  tail -60 "$WORK/log"
+  for a in "$WORK"/crash-* "$WORK"/timeout-* "$WORK"/oom-* "$WORK"/leak-*; do
+    [ -e "$a" ] && cp "$a" "$MAIN_BUILD/" && echo "kept $(basename "$a") in $MAIN_BUILD"
+  done
+  exit 1
+}
+grep -E "stat::number_of_executed_units|Done" "$WORK/log" | head -3
