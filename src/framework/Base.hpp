@@ -101,10 +101,10 @@ using KeyStateCallback = std::function<void(MyKeyState)>;
 using MotionCallback = std::function<void(bool, MyKeyState, int, int)>;
 
 struct Callbacks {
-    Action frameAction;
-    KeyCallback onKey;
-    KeyStateCallback onKeyState;
-    MotionCallback onMotion;
+    Action frameAction = {};
+    KeyCallback onKey = {};
+    KeyStateCallback onKeyState = {};
+    MotionCallback onMotion = {};
 };
 
 // Installs the callbacks the handlers below use (runFramework does this).
