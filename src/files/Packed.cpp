@@ -1,6 +1,7 @@
 #include "files/Packed.hpp"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,6 +85,29 @@ std::unique_ptr<std::uint8_t[]> allocate(std::size_t length) {
     } catch (const std::bad_alloc&) {
         throw IoFailure{};
     }
+}
+
+struct FreeDeleter {
+    void operator()(std::uint8_t* p) const { std::free(p); }
+};
+using PackBuffer = std::unique_ptr<std::uint8_t, FreeDeleter>;
+
+// The whole-file buffer of the start-up scan. A large one is placed on 2 MiB
+// boundaries and asked for transparent huge pages: with 4 KiB pages, faulting
+// the fresh memory in during the read and the page walks during the digest
+// cost more than the digest itself.
+PackBuffer allocatePackBuffer(std::size_t length) {
+    constexpr std::size_t huge = std::size_t{1} << 21;
+    void* p = nullptr;
+    if (length >= huge) {
+        std::size_t rounded = (length + huge - 1) / huge * huge;
+        p = std::aligned_alloc(huge, rounded);
+        if (p) ::madvise(p, rounded, MADV_HUGEPAGE);  // a hint; failure changes nothing
+    } else {
+        p = std::malloc(length == 0 ? 1 : length);
+    }
+    if (!p) throw IoFailure{};
+    return PackBuffer(static_cast<std::uint8_t*>(p));
 }
 
 std::optional<std::vector<File>>& packTableCell() {
@@ -303,7 +327,7 @@ void loadPackTable(const std::string& path) {
         if (info.st_size > INT32_MAX)
             packFailure("fatal error: pack file of 2^31 bytes or more: " + path);
         auto size = static_cast<std::int32_t>(info.st_size);
-        std::unique_ptr<std::uint8_t[]> buffer = allocate(static_cast<std::size_t>(size));
+        PackBuffer buffer = allocatePackBuffer(static_cast<std::size_t>(size));
         readExactly(file.fd, buffer.get(), static_cast<std::size_t>(size));
         entries = scanPackEntries(size, buffer.get(), 0);
         file.close();
