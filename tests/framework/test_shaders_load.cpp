@@ -27,8 +27,8 @@ protected:
                                          {"Shaders/vonly.vsh", vertexText},
                                          {"Shaders/fonly.fsh", fragmentText}});
     }
-    static void TearDownTestSuite() { std::filesystem::remove_all(packDir); }
-    static inline std::string packDir;
+    static void TearDownTestSuite() { packDir.reset(); }
+    static inline std::unique_ptr<packtest::TempDir> packDir;
 };
 
 TEST_F(LoadShaders, SourceNames) {
@@ -56,9 +56,12 @@ TEST_F(LoadShaders, LoadedSourcesCompileAndLink) {
 }
 
 TEST_F(LoadShaders, MissingSourceEndsTheProgram) {
-    auto [status, out] = testpack::runInChild([] { ls::loadShaderPrograms({"copy"}, {"copy", "absent"}); });
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(out, "fatal error: file not found: Shaders/absent.fsh\n");
+    EXPECT_EXIT(
+        {
+            packtest::stdoutToStderr();
+            ls::loadShaderPrograms({"copy"}, {"copy", "absent"});
+        },
+        testing::ExitedWithCode(1), "^fatal error: file not found: Shaders/absent.fsh\n$");
 }
 
 }  // namespace
