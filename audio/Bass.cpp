@@ -32,7 +32,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int outputRate = 44100;
 constexpr std::uint32_t bytesPerFrame = 4;
-constexpr std::uint32_t defaultPeriodMs = 23;
+constexpr std::uint32_t defaultPeriodMs = 46;
 
 thread_local int lastError = bassOk;
 
