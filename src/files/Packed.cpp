@@ -28,19 +28,10 @@ namespace files::packed {
 
 namespace {
 
-std::uint32_t loadLE(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
+using md5::loadLE32;
+using md5::storeLE32;
 
-void storeLE(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-    p[2] = static_cast<std::uint8_t>(v >> 16);
-    p[3] = static_cast<std::uint8_t>(v >> 24);
-}
-
-std::int32_t loadSigned(const std::uint8_t* p) { return static_cast<std::int32_t>(loadLE(p)); }
+std::int32_t loadSigned(const std::uint8_t* p) { return static_cast<std::int32_t>(loadLE32(p)); }
 
 // An input/output failure of the pack's own handlers.
 struct IoFailure {};
@@ -167,11 +158,11 @@ std::uint32_t formatWord(const Format& format) {
 }
 
 Format readFormat(const void* address) {
-    return formatFromWord(loadLE(static_cast<const std::uint8_t*>(address)));
+    return formatFromWord(loadLE32(static_cast<const std::uint8_t*>(address)));
 }
 
 void writeFormat(void* address, const Format& format) {
-    storeLE(static_cast<std::uint8_t*>(address), formatWord(format));
+    storeLE32(static_cast<std::uint8_t*>(address), formatWord(format));
 }
 
 std::int32_t storedNameCount(const void* header) {
@@ -197,7 +188,7 @@ void writeFixedNameBytes(void* address, std::span<const std::uint8_t> bytes) {
         failure::fatalError("writeFixedName: name of " + std::to_string(bytes.size()) +
                             " bytes does not fit the 60-byte field");
     auto* p = static_cast<std::uint8_t*>(address);
-    storeLE(p, static_cast<std::uint32_t>(bytes.size()));
+    storeLE32(p, static_cast<std::uint32_t>(bytes.size()));
     if (!bytes.empty()) std::memcpy(p + 4, bytes.data(), bytes.size());
     std::memset(p + 4 + bytes.size(), 0, maxNameLength - bytes.size());
 }
@@ -225,7 +216,7 @@ void writeEntryHeader(void* address, const File& file) {
     writeFixedName(p, file.f_name);
     md5::writeMD5(p + 64, file.f_hash);
     writeFormat(p + 80, file.f_format);
-    storeLE(p + 84, static_cast<std::uint32_t>(file.f_len));
+    storeLE32(p + 84, static_cast<std::uint32_t>(file.f_len));
 }
 
 File readEntryHeaderElement(const void* array, std::size_t index) {

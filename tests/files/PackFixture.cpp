@@ -103,6 +103,16 @@ fs::path installExecutable(const std::string& name, const fs::path& dir) {
     return target;
 }
 
+std::string hexOf(const std::uint8_t* bytes, std::size_t n) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) {
+        out += digits[bytes[i] >> 4];
+        out += digits[bytes[i] & 15];
+    }
+    return out;
+}
+
 std::string wordsText(const std::uint8_t* stored) {
     std::string out;
     char group[9];

@@ -63,6 +63,9 @@ inline void stdoutToStderr() {
     ::dup2(2, 1);
 }
 
+// Lower-case hexadecimal of n bytes, in order.
+std::string hexOf(const std::uint8_t* bytes, std::size_t n);
+
 // The words of a digest as showMD5 prints them, formatted here from the 16
 // stored bytes independently of the code under test.
 std::string wordsText(const std::uint8_t* stored);

@@ -4,23 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "PackFixture.hpp"
 #include "files/MD5.hpp"
 #include "files/Packed.hpp"
 
 using namespace files;
 using namespace files::packed;
 
-namespace {
-std::string hexOf(const std::uint8_t* bytes, std::size_t n) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (std::size_t i = 0; i < n; ++i) {
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
-    }
-    return out;
-}
-}  // namespace
+using packtest::hexOf;
 
 TEST(EntryHeader, ByteLayout) {
     File f;

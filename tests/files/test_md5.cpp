@@ -4,22 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "PackFixture.hpp"
 #include "files/MD5.hpp"
 #include "files/Packed.hpp"
 
 using namespace files::md5;
 
-namespace {
+using packtest::hexOf;
 
-std::string hexOf(const std::uint8_t* bytes, std::size_t n) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (std::size_t i = 0; i < n; ++i) {
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
-    }
-    return out;
-}
+namespace {
 
 std::string md5Hex(const void* data, std::int32_t n) {
     std::uint8_t out[16];
