@@ -8,36 +8,23 @@
 #include "framework/Base.hpp"
 #include "framework/Resample.hpp"
 #include "framework/Texturing.hpp"
+#include "test_textures_gl.hpp"
 #include "util/Failure.hpp"
 
 namespace tx = framework::opengl::texturing;
 namespace base = framework::opengl::base;
+using texturetest::levelParam;
+using texturetest::readLevel;
+using texturetest::texParam;
 
 namespace {
 
-GLint texParam(GLenum target, GLenum pname) {
-    GLint v = 0;
-    glGetTexParameteriv(target, pname, &v);
-    return v;
-}
-GLint levelParam(GLenum target, GLenum pname) {
-    GLint v = 0;
-    glGetTexLevelParameteriv(target, 0, pname, &v);
-    return v;
-}
 GLint boundTo(GLenum binding) {
     GLint v = 0;
     glGetIntegerv(binding, &v);
     return v;
 }
 
-// Level 0 of the texture bound to target, read back with tight rows.
-std::vector<std::uint8_t> readLevel(GLenum target, GLenum format, std::size_t bytes) {
-    std::vector<std::uint8_t> out(bytes, 0xEE);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(target, 0, format, GL_UNSIGNED_BYTE, out.data());
-    return out;
-}
 
 files::packed::DecodedImage imageOf(int width, int height, int channels, const std::vector<std::uint8_t>& bytes) {
     files::packed::DecodedImage image;
@@ -49,6 +36,15 @@ files::packed::DecodedImage imageOf(int width, int height, int channels, const s
     std::copy(bytes.begin(), bytes.end(), copy);
     image.pixels = std::shared_ptr<std::uint8_t>(copy, std::default_delete<std::uint8_t[]>());
     return image;
+}
+
+void expectFiltersAndWrap(GLenum target, GLint filter, GLint wrap, bool wrapT = true) {
+    EXPECT_EQ(texParam(target, GL_TEXTURE_MIN_FILTER), filter);
+    EXPECT_EQ(texParam(target, GL_TEXTURE_MAG_FILTER), filter);
+    EXPECT_EQ(texParam(target, GL_TEXTURE_WRAP_S), wrap);
+    if (wrapT) {
+        EXPECT_EQ(texParam(target, GL_TEXTURE_WRAP_T), wrap);
+    }
 }
 
 class Textures : public testing::Test {
@@ -90,10 +86,7 @@ TEST_F(Textures, ColourTexturesAreEmptyClampedAndLinear) {
     EXPECT_EQ(levelParam(GL_TEXTURE_2D, GL_TEXTURE_WIDTH), 1440);
     EXPECT_EQ(levelParam(GL_TEXTURE_2D, GL_TEXTURE_HEIGHT), 900);
     EXPECT_EQ(levelParam(GL_TEXTURE_2D, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA8);
-    EXPECT_EQ(texParam(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
-    EXPECT_EQ(texParam(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
-    EXPECT_EQ(texParam(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S), GL_CLAMP);
-    EXPECT_EQ(texParam(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T), GL_CLAMP);
+    expectFiltersAndWrap(GL_TEXTURE_2D, GL_LINEAR, GL_CLAMP);
 
     GLuint s = tx::newColorTexture2DOfSize({64, 32}, 1);
     EXPECT_NE(s, t);
@@ -104,9 +97,7 @@ TEST_F(Textures, ColourTexturesAreEmptyClampedAndLinear) {
     EXPECT_EQ(boundTo(GL_TEXTURE_BINDING_1D), static_cast<GLint>(d));
     EXPECT_EQ(levelParam(GL_TEXTURE_1D, GL_TEXTURE_WIDTH), 900);
     EXPECT_EQ(levelParam(GL_TEXTURE_1D, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA8);
-    EXPECT_EQ(texParam(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
-    EXPECT_EQ(texParam(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
-    EXPECT_EQ(texParam(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S), GL_CLAMP);
+    expectFiltersAndWrap(GL_TEXTURE_1D, GL_LINEAR, GL_CLAMP, false);
 
     GLuint o = tx::newTextureObject();
     EXPECT_EQ(boundTo(GL_TEXTURE_BINDING_2D), static_cast<GLint>(o));
@@ -145,10 +136,7 @@ TEST_F(Textures, DepthTexture) {
     EXPECT_EQ(levelParam(GL_TEXTURE_2D, GL_TEXTURE_WIDTH), 1024);
     EXPECT_EQ(levelParam(GL_TEXTURE_2D, GL_TEXTURE_HEIGHT), 640);
     EXPECT_EQ(levelParam(GL_TEXTURE_2D, GL_TEXTURE_INTERNAL_FORMAT), GL_DEPTH_COMPONENT32);
-    EXPECT_EQ(texParam(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
-    EXPECT_EQ(texParam(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
-    EXPECT_EQ(texParam(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S), GL_CLAMP);
-    EXPECT_EQ(texParam(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T), GL_CLAMP);
+    expectFiltersAndWrap(GL_TEXTURE_2D, GL_LINEAR, GL_CLAMP);
 
     GLuint second = tx::newDepthTexture({1024, 640});
     EXPECT_NE(second, first);
@@ -170,9 +158,7 @@ TEST_F(Textures, ImageWithOddRowsUploadsUnchangedAndRestoresTheAlignment) {
     EXPECT_EQ(levelParam(GL_TEXTURE_2D, GL_TEXTURE_WIDTH), 5);
     EXPECT_EQ(levelParam(GL_TEXTURE_2D, GL_TEXTURE_HEIGHT), 3);
     EXPECT_EQ(levelParam(GL_TEXTURE_2D, GL_TEXTURE_INTERNAL_FORMAT), GL_RGB8);
-    EXPECT_EQ(texParam(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER), GL_NEAREST);
-    EXPECT_EQ(texParam(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER), GL_NEAREST);
-    EXPECT_EQ(texParam(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S), GL_REPEAT);  // no wrap mode set
+    expectFiltersAndWrap(GL_TEXTURE_2D, GL_NEAREST, GL_REPEAT);  // no wrap mode set
     EXPECT_EQ(readLevel(GL_TEXTURE_2D, GL_RGB, bytes.size()), bytes);
 
     tx::textureFromImageLinear(imageOf(2, 1, 1, {7, 9}));

@@ -16,11 +16,15 @@
 #include "GlContext.hpp"
 #include "framework/Base.hpp"
 #include "framework/Texturing.hpp"
+#include "test_textures_gl.hpp"
 #include "test_textures_pack.hpp"
 #include "util/Failure.hpp"
 
 namespace tx = framework::opengl::texturing;
 namespace base = framework::opengl::base;
+using texturetest::levelParam;
+using texturetest::readLevel;
+using texturetest::texParam;
 
 namespace {
 
@@ -60,23 +64,7 @@ const Picture grey = gradient(8, 8, 1);
 const Picture wide = gradient(20, 12, 3);
 const std::uint8_t faceColours[6][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255}, {255, 255, 255}};
 
-GLint levelParam(GLenum target, GLenum pname) {
-    GLint v = 0;
-    glGetTexLevelParameteriv(target, 0, pname, &v);
-    return v;
-}
-GLint texParam(GLenum target, GLenum pname) {
-    GLint v = 0;
-    glGetTexParameteriv(target, pname, &v);
-    return v;
-}
 
-std::vector<std::uint8_t> readBound(GLenum target, GLenum format, std::size_t bytes) {
-    std::vector<std::uint8_t> out(bytes);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(target, 0, format, GL_UNSIGNED_BYTE, out.data());
-    return out;
-}
 
 // Largest difference between two byte images of the same size.
 int maxDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
@@ -142,11 +130,11 @@ TEST_F(PackTextures, RegistryHoldsTheLoadedTexturesByFileName) {
     glBindTexture(GL_TEXTURE_2D, g.texObject);
     EXPECT_EQ(levelParam(GL_TEXTURE_2D, GL_TEXTURE_INTERNAL_FORMAT), GL_RGB8);
     EXPECT_EQ(texParam(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
-    EXPECT_LE(maxDifference(readBound(GL_TEXTURE_2D, GL_RGB, grad.pixels.size()), grad.pixels), jpegTolerance);
+    EXPECT_LE(maxDifference(readLevel(GL_TEXTURE_2D, GL_RGB, grad.pixels.size()), grad.pixels), jpegTolerance);
     glBindTexture(GL_TEXTURE_2D, k.texObject);
     // The JPEG writer stores grey pictures with three components; read back one.
     EXPECT_EQ(levelParam(GL_TEXTURE_2D, GL_TEXTURE_INTERNAL_FORMAT), GL_RGB8);
-    EXPECT_LE(maxDifference(readBound(GL_TEXTURE_2D, GL_LUMINANCE, grey.pixels.size()), grey.pixels), jpegTolerance);
+    EXPECT_LE(maxDifference(readLevel(GL_TEXTURE_2D, GL_LUMINANCE, grey.pixels.size()), grey.pixels), jpegTolerance);
 
     for (const char* missing : {"Data/grad.jpg", "GRAD.JPG", "wide.jpg", ""}) {
         try {
@@ -186,7 +174,7 @@ TEST_F(PackTextures, LoadTexturesKeepsOrderAndDecodedSizes) {
 TEST_F(PackTextures, LoadByExactEntryName) {
     tx::Tex t = tx::loadTexture("Data/grad.jpg");
     EXPECT_EQ(t.texSize, (tx::TexSize{24, 16}));
-    EXPECT_LE(maxDifference(readBound(GL_TEXTURE_2D, GL_RGB, grad.pixels.size()), grad.pixels), jpegTolerance);
+    EXPECT_LE(maxDifference(readLevel(GL_TEXTURE_2D, GL_RGB, grad.pixels.size()), grad.pixels), jpegTolerance);
 
     // Decoded as one channel, nearest filtering.
     tx::Tex l = tx::loadTextureWith("Data/grad.jpg", 1, false);
@@ -209,7 +197,7 @@ TEST_F(PackTextures, CubeMapFacesComeFromNumberedEntries) {
                              GL_TEXTURE_CUBE_MAP_POSITIVE_Z, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z};
     for (int i = 0; i < 6; ++i) {
         const Picture want = solid(8, faceColours[i][0], faceColours[i][1], faceColours[i][2]);
-        EXPECT_LE(maxDifference(readBound(faces[i], GL_RGB, want.pixels.size()), want.pixels), jpegTolerance)
+        EXPECT_LE(maxDifference(readLevel(faces[i], GL_RGB, want.pixels.size()), want.pixels), jpegTolerance)
             << "face " << i;
     }
 }

@@ -6,25 +6,16 @@
 
 #include "GlContext.hpp"
 #include "framework/Texturing.hpp"
+#include "test_textures_gl.hpp"
 
 namespace tx = framework::opengl::texturing;
 namespace pf = framework::opengl::pixelformat;
+using texturetest::readLevel;
+using texturetest::texParam;
 
 namespace {
 
-GLint texParam(GLenum target, GLenum pname) {
-    GLint v = 0;
-    glGetTexParameteriv(target, pname, &v);
-    return v;
-}
 
-template <class T>
-std::vector<T> readLevel(GLenum target, GLenum format, GLenum type, std::size_t count) {
-    std::vector<T> out(count);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(target, 0, format, type, out.data());
-    return out;
-}
 
 const GLenum faces[6] = {GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_X,
                          GL_TEXTURE_CUBE_MAP_POSITIVE_Y, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y,
@@ -51,19 +42,19 @@ TEST_F(Generated, OneDimensionalTexelsComeFromTheirIndex) {
     glGetTexLevelParameteriv(GL_TEXTURE_1D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
     EXPECT_EQ(internal, GL_ALPHA8);
     // signedToByte of -1, -0.5, 0, 0.5, 1.
-    EXPECT_EQ(readLevel<std::uint8_t>(GL_TEXTURE_1D, GL_ALPHA, GL_UNSIGNED_BYTE, 5),
+    EXPECT_EQ(readLevel(GL_TEXTURE_1D, GL_ALPHA, 5),
               (std::vector<std::uint8_t>{0, 64, 128, 191, 255}));
 
     tx::texture1DFromFunction<pf::PixelA16s>(3, [](std::int32_t i) { return static_cast<float>(i) - 1.0f; }, true);
     EXPECT_EQ(texParam(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
     glGetTexLevelParameteriv(GL_TEXTURE_1D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
     EXPECT_EQ(internal, GL_ALPHA16);
-    EXPECT_EQ(readLevel<std::uint16_t>(GL_TEXTURE_1D, GL_ALPHA, GL_UNSIGNED_SHORT, 3),
+    EXPECT_EQ(readLevel<std::uint16_t>(GL_TEXTURE_1D, GL_ALPHA, 3, GL_UNSIGNED_SHORT),
               (std::vector<std::uint16_t>{0, 32768, 65535}));
 
     // RGB texels of 3 bytes: the upload reads them tightly packed.
     tx::texture1DFromFunction<pf::PixelRGB8>(3, [](std::int32_t i) { return glm::vec3(0.5f * i, 0.25f, 1.0f); }, true);
-    EXPECT_EQ(readLevel<std::uint8_t>(GL_TEXTURE_1D, GL_RGB, GL_UNSIGNED_BYTE, 9),
+    EXPECT_EQ(readLevel(GL_TEXTURE_1D, GL_RGB, 9),
               (std::vector<std::uint8_t>{0, 64, 255, 128, 64, 255, 255, 64, 255}));
 }
 
@@ -99,7 +90,7 @@ TEST_F(Generated, CubeFacePixelsHoldTheirDirections) {
         {GL_TEXTURE_CUBE_MAP_POSITIVE_Z, 3, 0, 54, 54, 201},
     };
     for (const auto& p : pixels) {
-        auto face = readLevel<std::uint8_t>(p.face, GL_RGBA, GL_UNSIGNED_BYTE, 4 * 4 * 4);
+        auto face = readLevel(p.face, GL_RGBA, 4 * 4 * 4);
         const std::size_t at = static_cast<std::size_t>(p.row * 4 + p.column) * 4;
         EXPECT_EQ(face[at], p.r) << p.face << " " << p.row << "," << p.column;
         EXPECT_EQ(face[at + 1], p.g) << p.face << " " << p.row << "," << p.column;
@@ -131,7 +122,7 @@ TEST_F(Generated, EveryCubeFaceFollowsTheGlConvention) {
         }
     };
     for (int f = 0; f < 6; ++f) {
-        auto got = readLevel<std::uint8_t>(faces[f], GL_RGB, GL_UNSIGNED_BYTE, 27);
+        auto got = readLevel(faces[f], GL_RGB, 27);
         std::vector<std::uint8_t> want;
         for (int row = 0; row < 3; ++row)
             for (int column = 0; column < 3; ++column) {
