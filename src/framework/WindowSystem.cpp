@@ -10,6 +10,7 @@
 
 #include <epoxy/glx.h>
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 // For the connection's resource-id range; its min/max macros are not wanted.
 #include <X11/Xlibint.h>
 #undef min
@@ -74,28 +75,34 @@ bool isOwn(Display* display, Window window) {
     return (window & ~display->resource_mask) == display->resource_base;
 }
 
+// WM_NAME, which the toolkit's own title setter writes, in any of its
+// encodings; _NET_WM_NAME only for a window without it.
 std::optional<std::string> windowTitle(Display* display, Window window) {
+    XTextProperty property{};
+    if (XGetWMName(display, window, &property) && property.value != nullptr) {
+        char** list = nullptr;
+        int count = 0;
+        std::optional<std::string> title;
+        if (Xutf8TextPropertyToTextList(display, &property, &list, &count) >= Success && count > 0 && list) {
+            title = list[0];
+        }
+        if (list) XFreeStringList(list);
+        XFree(property.value);
+        if (title) return title;
+    }
     Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, netName, 0, 65536, False, utf8, &type, &format, &count, &after, &data) ==
-            Success &&
-        data != nullptr) {
-        std::string title;
-        if (type == utf8 && format == 8) title.assign(reinterpret_cast<char*>(data), count);
-        XFree(data);
-        if (type == utf8 && format == 8) return title;
-    }
-    char* name = nullptr;
-    if (XFetchName(display, window, &name) && name != nullptr) {
-        std::string title = name;
-        XFree(name);
-        return title;
-    }
-    return std::nullopt;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 65536, False, utf8,
+                           &type, &format, &count, &after, &data) != Success ||
+        data == nullptr)
+        return std::nullopt;
+    std::optional<std::string> title;
+    if (type == utf8 && format == 8) title = std::string(reinterpret_cast<char*>(data), count);
+    XFree(data);
+    return title;
 }
 
 // Depth-first over the window tree; our windows end a branch, since their
