@@ -31,6 +31,7 @@ def entry(name, data, flags):
 open(sys.argv[1], "wb").write(b"\1" + entry("Rec/a.txt", b"[]", 1) + entry("Data/b", b"\xff\xd8\xff", 0))
 PY
 
+export TMPDIR="$WORK"  # the harness's scratch pack lives here
 export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 "$BUILD/bin/pack_fuzz" "$WORK/corpus" -max_total_time="$SECONDS_TO_RUN" -timeout=10 \

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -25,9 +26,10 @@ void refuse(std::string_view) { throw Refused{}; }
 
 std::string& packDir() {
     static std::string* dir = [] {
-        char pattern[] = "/tmp/pack-fuzz-XXXXXX";
-        if (!::mkdtemp(pattern)) std::abort();
-        return new std::string(std::string(pattern) + "/");
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pack-fuzz-XXXXXX";
+        if (!::mkdtemp(pattern.data())) std::abort();
+        return new std::string(pattern + "/");
     }();
     return *dir;
 }
