@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "PrivateX.hpp"
 
 namespace {
 
@@ -128,42 +128,7 @@ private:
     std::string errPath_;
 };
 
-// An X server of our own, so that full-screen windows and synthetic input
-// meet no other test's windows.
-class PrivateX {
-public:
-    PrivateX(int width, int height) {
-        int fds[2];
-        if (pipe(fds) != 0) throw std::runtime_error("pipe");
-        std::vector<std::string> argv = {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                         std::to_string(width) + "x" + std::to_string(height) + "x24",
-                                         "-nolisten", "tcp"};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        auto a = cStrings(argv);
-        if (posix_spawn(&pid_, a[0], &actions, nullptr, a.data(), environ) != 0) throw std::runtime_error("Xvfb");
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c;
-        while (poll(&p, 1, 30000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        display_ = ":" + number;
-    }
-    ~PrivateX() {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    const std::string& display() const { return display_; }
-    bool ok() const { return display_.size() > 1; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
+using testsupport::PrivateX;
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;

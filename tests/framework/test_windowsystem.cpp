@@ -11,6 +11,7 @@
 #include <string>
 
 #include "GlContext.hpp"
+#include "PrivateX.hpp"
 
 namespace {
 
@@ -58,6 +59,17 @@ TEST(WindowSystem, VSyncNoticeWhenTheExtensionIsNotListed) {
               "wglSwapInterval not supported :(\nwglSwapInterval not supported :(\n");
 }
 
+// Focus belongs to the whole server. When this process has no window yet, it
+// gets a server of its own, so that tests running beside it cannot move the
+// focus meanwhile; the server ends with the process's connection.
+void contextOnOwnServer() {
+    if (glXGetCurrentContext() == nullptr) {
+        static auto* server = new testsupport::PrivateX(640, 400, true);
+        if (server->ok()) setenv("DISPLAY", server->display().c_str(), 1);
+    }
+    testsupport::ensureGlContext();
+}
+
 // Another client's window, on a connection of its own.
 struct ForeignWindow {
     Display* display = XOpenDisplay(nullptr);
@@ -94,7 +106,7 @@ TEST(WindowSystem, FindsOnlyOurOwnWindows) {
 }
 
 TEST(WindowSystem, RetitlesOurWindowOrSaysItFoundNone) {
-    testsupport::ensureGlContext();
+    contextOnOwnServer();
     Window own = glXGetCurrentDrawable();
     ForeignWindow observer("observer");
 
@@ -121,7 +133,7 @@ TEST(WindowSystem, RetitlesOurWindowOrSaysItFoundNone) {
 }
 
 TEST(WindowSystem, FocusReturnsThePreviousHolder) {
-    testsupport::ensureGlContext();
+    contextOnOwnServer();
     Window own = glXGetCurrentDrawable();
     ForeignWindow other("focus target");
     Window root = DefaultRootWindow(other.display);
