@@ -246,6 +246,14 @@ TEST(BaseLauncher, DriverRefusalsPrintTheirMessageAndExit1) {
     }
 }
 
+TEST(BaseLauncher, SafeFormReturnsTheReportInsteadOfRaisingIt) {
+    PrivateX x(640, 400);
+    ASSERT_TRUE(x.ok());
+    Child child({probe, "safe"}, {{"DISPLAY", x.display()}, {"MESA_EXTENSION_OVERRIDE", "-GL_ARB_shadow"}});
+    EXPECT_EQ(child.finish(), 5);
+    EXPECT_EQ(child.out(), "safe: " + head + "GL_ARB_shadow.\n");  // the start-up action did not run
+}
+
 TEST(BaseLauncher, AtiSwitchTurnsNonPowerOfTwoOff) {
     PrivateX x(800, 600);
     ASSERT_TRUE(x.ok());

@@ -5,6 +5,8 @@
 //     Three frames. Every frame after the first prints the GL state it found
 //     (after the framework's reset), then dirties that state; the third frame
 //     requests quit.
+//   framework_probe safe
+//     runFrameworkSafe; prints the report it returns, exit status 5.
 //   framework_probe keys
 //     Prints every key, key-state and motion callback; quits on ESC.
 #include <epoxy/gl.h>
@@ -194,6 +196,13 @@ int keys() {
     return 2;
 }
 
+int safe() {
+    auto report = base::runFrameworkSafe(std::nullopt, "framework probe", [] { failure::printLine("init ran"); },
+                                         [] { base::requestQuit(); });
+    failure::printLine("safe: " + report.value_or("success"));
+    return 5;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -201,6 +210,7 @@ int main(int argc, char** argv) {
         std::string mode = argc > 1 ? argv[1] : "";
         if (mode == "frames") return frames(argc, argv);
         if (mode == "keys") return keys();
+        if (mode == "safe") return safe();
         failure::fatalError("unknown mode: " + mode);
     });
 }
