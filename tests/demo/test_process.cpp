@@ -1,0 +1,252 @@
+// The built demo run as a user runs it: from a copy of its directory, with
+// another working directory, under its own 1280x800 Xvfb, keys sent with
+// xdotool; its console lines, standard error and exit status.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "test_process_support.hpp"
+
+using namespace demoprocess;
+
+namespace {
+
+const Seconds startUpLimit(240);  // to "shaders linked ok", on a loaded 2-core machine
+const Seconds endLimit(60);
+
+const std::string deviceLine = "playing @ default output (SDL dummy)";
+const std::string resolutionLine = "window resolution = (1280,800)";
+const std::string linkedLine = "shaders linked ok";
+const std::string vsyncLine = "wglSwapInterval not supported :(";
+
+class DemoProcess : public testing::Test {
+protected:
+    VirtualScreen screen;
+    Installed bin;
+    packtest::TempDir work;
+
+    std::map<std::string, std::string> demoEnv(const std::string& audioDriver = "dummy") const {
+        return {{"DISPLAY", screen.display()}, {"SDL_AUDIODRIVER", audioDriver}};
+    }
+
+    Child start(const std::string& audioDriver = "dummy") {
+        return Child({bin.file("tovenquist").string()}, demoEnv(audioDriver), work.path);
+    }
+
+    int xdotool(const std::vector<std::string>& args) {
+        std::vector<std::string> argv{"/usr/bin/xdotool"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return runTool(argv, {{"DISPLAY", screen.display()}});
+    }
+
+    std::string startUpFailure(const std::string& audioDriver = "dummy") {
+        Child demo = start(audioDriver);
+        status = demo.finish(startUpLimit);
+        err = demo.err;
+        return demo.out;
+    }
+
+    int status = -1;
+    std::string err;
+};
+
+// The lines after the start-up: the swap-interval notice when the context
+// has no swap control, then "ESC pressed" once or twice (press and release).
+void expectEscEnding(const std::vector<std::string>& lines, std::size_t from) {
+    std::size_t i = from;
+    if (i < lines.size() && lines[i] == vsyncLine) ++i;
+    std::size_t esc = 0;
+    for (; i < lines.size() && lines[i] == "ESC pressed"; ++i) ++esc;
+    EXPECT_GE(esc, 1u);
+    EXPECT_LE(esc, 2u);
+    EXPECT_EQ(i, lines.size()) << "unexpected line: " << (i < lines.size() ? lines[i] : "");
+}
+
+TEST_F(DemoProcess, StartUpLinesInOrderThenEscEndsWithStatusZero) {
+    Child demo = start();
+    ASSERT_TRUE(demo.waitForLine(linkedLine, startUpLimit)) << demo.out << demo.err;
+    // Let it draw the first seconds of the title before quitting.
+    demo.readFor(Seconds(3));
+    ASSERT_TRUE(demo.running()) << demo.out << demo.err;
+    ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+    EXPECT_EQ(demo.finish(endLimit), 0) << demo.err;
+
+    std::vector<std::string> lines = demo.outLines();
+    ASSERT_GE(lines.size(), 5u) << demo.out;
+    EXPECT_EQ(lines[0], "oke");
+    EXPECT_EQ(lines[1], deviceLine);
+    EXPECT_EQ(lines[2], resolutionLine);
+    EXPECT_EQ(lines[3], linkedLine);
+    expectEscEnding(lines, 4);
+    EXPECT_EQ(demo.err, "");
+}
+
+TEST_F(DemoProcess, OtherKeysAndMouseButtonsChangeNothing) {
+    Child demo = start();
+    ASSERT_TRUE(demo.waitForLine(linkedLine, startUpLimit)) << demo.out << demo.err;
+    demo.readFor(Seconds(1));
+    const std::size_t before = demo.out.size();
+    ASSERT_EQ(xdotool({"key", "a", "space", "Return", "q", "F1", "Left", "ctrl+c"}), 0);
+    ASSERT_EQ(xdotool({"click", "1", "click", "3", "mousemove", "400", "300"}), 0);
+    demo.readFor(Seconds(3));
+    EXPECT_TRUE(demo.running()) << "a key other than ESC ended the demo: " << demo.out;
+    std::string after = demo.out.substr(before);
+    if (after == vsyncLine + "\n") after.clear();
+    EXPECT_EQ(after, "");
+
+    ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+    EXPECT_EQ(demo.finish(endLimit), 0) << demo.err;
+    expectEscEnding(demo.outLines(), 4);
+}
+
+TEST_F(DemoProcess, NoAudioDeviceIsReportedAndEndsWithStatusOne) {
+    struct Case {
+        const char* what;
+        std::string driver;
+        bool removeLibrary;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"a driver that cannot open", "no-such-driver", false, "oke\nno audio device found\n"},
+        {"no audio library beside the demo", "dummy", true,
+         "oke\nfatal error while loading bass.dll\nno audio device found\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.removeLibrary) fs::remove(bin.file("libbass.so"));
+        EXPECT_EQ(startUpFailure(c.driver), c.out);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(err, "");
+    }
+}
+
+TEST_F(DemoProcess, UnplayableMusicFileIsReportedByName) {
+    const fs::path music = bin.file("zene.ogg");
+    const fs::path source = fs::path(TOVEN_BIN_DIR) / "zene.ogg";
+    std::vector<std::uint8_t> track = packtest::readFile(source);
+    ASSERT_GT(track.size(), 10000u);
+    // A real Ogg Vorbis file at a sample rate the output cannot play as is.
+    const fs::path wrongRate = work.path / "wrong-rate.ogg";
+    ASSERT_EQ(runTool({"/usr/bin/sox", "-q", "-n", "-r", "22050", "-c", "2", wrongRate.string(), "synth",
+                       "2", "sine", "440"},
+                      {}),
+              0);
+    std::vector<std::uint8_t> garbage(5000);
+    for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<std::uint8_t>(i * 131 + 7);
+
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> contents;
+        bool present;
+    };
+    const Case cases[] = {
+        {"missing", {}, false},
+        {"empty", {}, true},
+        {"not Ogg", garbage, true},
+        {"header only", std::vector<std::uint8_t>(track.begin(), track.begin() + 58), true},
+        {"22050 Hz", packtest::readFile(wrongRate), true},
+    };
+    const std::string expected = "oke\n" + deviceLine + "\ncannot play the music file " + music.string() + "\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(music);
+        if (c.present) packtest::writeFile(music, c.contents);
+        EXPECT_EQ(startUpFailure(), expected);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(err, "");
+    }
+}
+
+// A track shorter than the timeline: the demo ends with the track.
+TEST_F(DemoProcess, ShortTrackEndsTheDemoWhenItEnds) {
+    const fs::path music = bin.file("zene.ogg");
+    fs::remove(music);
+    ASSERT_EQ(runTool({"/usr/bin/sox", "-q", "-n", "-r", "44100", "-c", "2", music.string(), "synth", "4",
+                       "sine", "440"},
+                      {}),
+              0);
+    Child demo = start();
+    ASSERT_TRUE(demo.waitForLine(linkedLine, startUpLimit)) << demo.out << demo.err;
+    const auto played = std::chrono::steady_clock::now();
+    EXPECT_EQ(demo.finish(Seconds(4) + endLimit), 0) << demo.out << demo.err;
+    const double seconds = Seconds(std::chrono::steady_clock::now() - played).count();
+    EXPECT_GE(seconds, 3.8) << "ended before the track did";
+    std::vector<std::string> lines = demo.outLines();
+    if (lines.size() == 5 && lines[4] == vsyncLine) lines.pop_back();
+    EXPECT_EQ(lines, (std::vector<std::string>{"oke", deviceLine, resolutionLine, linkedLine}));
+    EXPECT_EQ(demo.err, "");
+}
+
+// The entries of a pack, read here from its layout: a 32-bit little-endian
+// name length, the name padded to 60 bytes, a 16-byte digest, 32-bit flags,
+// a 32-bit data length, then the data.
+struct PackEntry {
+    std::string name;
+    std::size_t header;
+    std::size_t length;
+};
+
+std::vector<PackEntry> packEntries(const std::vector<std::uint8_t>& pack) {
+    auto word = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(pack[at]) | static_cast<std::uint32_t>(pack[at + 1]) << 8 |
+               static_cast<std::uint32_t>(pack[at + 2]) << 16 | static_cast<std::uint32_t>(pack[at + 3]) << 24;
+    };
+    std::vector<PackEntry> entries;
+    for (std::size_t at = 0; at + 88 <= pack.size();) {
+        PackEntry e{std::string(reinterpret_cast<const char*>(&pack[at + 4]), word(at)), at, word(at + 84)};
+        entries.push_back(e);
+        at += 88 + e.length;
+    }
+    return entries;
+}
+
+TEST_F(DemoProcess, DamagedPackStopsTheStartWithTheEntryName) {
+    const fs::path pack = bin.file("stuff.dat");
+    const std::vector<std::uint8_t> good = packtest::readFile(pack);
+    const std::vector<PackEntry> entries = packEntries(good);
+    ASSERT_GE(entries.size(), 20u);
+    const PackEntry& last = entries.back();
+    ASSERT_EQ(last.header + 88 + last.length, good.size());
+
+    auto findEntry = [&](const std::string& name) -> const PackEntry& {
+        for (const PackEntry& e : entries)
+            if (e.name == name) return e;
+        ADD_FAILURE() << name << " is not in the pack";
+        return entries.front();
+    };
+    const PackEntry& shader = findEntry("Shaders/title.fsh");
+    const PackEntry& picture = findEntry("Data/toven_final.jpg");
+
+    struct Case {
+        const char* what;
+        const PackEntry& entry;
+        std::size_t at;  // the byte changed
+    };
+    const Case cases[] = {
+        {"first byte of the first entry's data", entries.front(), entries.front().header + 88},
+        {"middle of a shader source", shader, shader.header + 88 + shader.length / 2},
+        {"last byte of the pack", last, good.size() - 1},
+        {"a picture's stored digest", picture, picture.header + 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> bad = good;
+        bad[c.at] ^= 0x20;
+        packtest::writeFile(pack, bad);
+        EXPECT_EQ(startUpFailure(), "data corrupted: " + c.entry.name + "\n");
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(err, "");
+    }
+
+    fs::remove(pack);
+    packtest::writeFile(work.path / "stuff.dat", good);
+    EXPECT_EQ(startUpFailure(), "fatal error: file not found: " + pack.string() + "\n")
+        << "found beside the executable, not in the working directory";
+    EXPECT_EQ(status, 1);
+}
+
+}  // namespace

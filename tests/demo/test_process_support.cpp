@@ -1,0 +1,236 @@
+#include "test_process_support.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace demoprocess {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void childFailed(const char* what) {
+    const char* text = std::strerror(errno);
+    (void)!::write(2, what, std::strlen(what));
+    (void)!::write(2, ": ", 2);
+    (void)!::write(2, text, std::strlen(text));
+    (void)!::write(2, "\n", 1);
+    ::_exit(127);
+}
+
+// Everything the child needs is prepared before fork: between fork and exec
+// only async-signal-safe calls are made.
+struct Launch {
+    std::vector<std::string> args;
+    std::vector<std::string> envText;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+
+    Launch(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& env)
+        : args(arguments) {
+        std::map<std::string, std::string> all;
+        for (char** e = environ; *e; ++e) {
+            std::string entry(*e);
+            auto eq = entry.find('=');
+            if (eq != std::string::npos) all[entry.substr(0, eq)] = entry.substr(eq + 1);
+        }
+        if (!all.count("ASAN_OPTIONS")) all["ASAN_OPTIONS"] = "detect_leaks=0";
+        for (const auto& [key, value] : env) {
+            if (value.empty()) all.erase(key);
+            else all[key] = value;
+        }
+        for (const auto& [key, value] : all) envText.push_back(key + "=" + value);
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (std::string& e : envText) envp.push_back(e.data());
+        envp.push_back(nullptr);
+    }
+};
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+Child::Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+             const fs::path& workingDirectory) {
+    Launch launch(argv, env);
+    const std::string cwd = workingDirectory.string();
+    int outPipe[2], errPipe[2];
+    if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        if (::dup2(outPipe[1], 1) < 0 || ::dup2(errPipe[1], 2) < 0) childFailed("dup2");
+        int null = ::open("/dev/null", O_RDONLY);
+        if (null >= 0) ::dup2(null, 0);
+        if (::chdir(cwd.c_str()) != 0) childFailed("chdir");
+        ::execve(launch.argv[0], launch.argv.data(), launch.envp.data());
+        childFailed(launch.argv[0]);
+    }
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    outFd_ = outPipe[0];
+    errFd_ = errPipe[0];
+}
+
+Child::~Child() {
+    if (!reaped_ && pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    if (outFd_ >= 0) ::close(outFd_);
+    if (errFd_ >= 0) ::close(errFd_);
+}
+
+bool Child::pump(int timeoutMs) {
+    pollfd fds[2];
+    int n = 0;
+    if (outFd_ >= 0) fds[n++] = {outFd_, POLLIN, 0};
+    if (errFd_ >= 0) fds[n++] = {errFd_, POLLIN, 0};
+    if (n == 0) return false;
+    int ready = ::poll(fds, static_cast<nfds_t>(n), timeoutMs);
+    if (ready <= 0) return true;
+    for (int i = 0; i < n; ++i) {
+        if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        char buffer[4096];
+        ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+        std::string& into = fds[i].fd == outFd_ ? out : err;
+        if (got > 0) {
+            into.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0 || errno != EINTR) {
+            int& fd = fds[i].fd == outFd_ ? outFd_ : errFd_;
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    return outFd_ >= 0 || errFd_ >= 0;
+}
+
+bool Child::waitForLine(const std::string& line, Seconds timeout) {
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+        std::istringstream in(out);
+        for (std::string l; std::getline(in, l);)
+            if (l == line && in.good()) return true;
+        if (secondsSince(start) > timeout.count()) return false;
+        if (!pump(100) && !running()) return false;
+    }
+}
+
+void Child::readFor(Seconds duration) {
+    const Clock::time_point start = Clock::now();
+    while (secondsSince(start) < duration.count()) {
+        if (!pump(50)) {
+            if (!running()) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+}
+
+bool Child::running() {
+    if (reaped_) return false;
+    int raw = 0;
+    pid_t got = ::waitpid(pid_, &raw, WNOHANG);
+    if (got != pid_) return true;
+    reaped_ = true;
+    status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return false;
+}
+
+int Child::finish(Seconds timeout) {
+    const Clock::time_point start = Clock::now();
+    while (running()) {
+        if (secondsSince(start) > timeout.count()) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            reaped_ = true;
+            status_ = -1;
+            break;
+        }
+        if (!pump(50)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    while (pump(200)) {
+    }
+    return status_;
+}
+
+std::vector<std::string> Child::outLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+VirtualScreen::VirtualScreen() {
+    int fds[2];
+    if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    const std::string fdText = std::to_string(fds[1]);
+    Launch launch({"/usr/bin/Xvfb", "-displayfd", fdText, "-screen", "0", "1280x800x24", "-nolisten",
+                   "tcp", "-noreset"},
+                  {});
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        ::close(fds[0]);
+        int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+        }
+        ::execve(launch.argv[0], launch.argv.data(), launch.envp.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    const Clock::time_point start = Clock::now();
+    while (number.find('\n') == std::string::npos && secondsSince(start) < 30.0) {
+        if (::poll(&p, 1, 200) <= 0) continue;
+        char c[16];
+        ssize_t got = ::read(fds[0], c, sizeof c);
+        if (got <= 0) break;
+        number.append(c, static_cast<std::size_t>(got));
+    }
+    ::close(fds[0]);
+    auto end = number.find('\n');
+    if (end == std::string::npos || end == 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        throw std::runtime_error("Xvfb did not start");
+    }
+    display_ = ":" + number.substr(0, end);
+}
+
+VirtualScreen::~VirtualScreen() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+Installed::Installed() {
+    for (const char* name : {"tovenquist", "stuff.dat", "libbass.so", "zene.ogg"})
+        packtest::installExecutable(name, dir.path);
+}
+
+int runTool(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
+    Child tool(argv, env, fs::temp_directory_path());
+    return tool.finish(Seconds(60));
+}
+
+}  // namespace demoprocess
