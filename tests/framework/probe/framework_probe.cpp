@@ -27,20 +27,23 @@ namespace base = framework::opengl::base;
 
 std::string onOff(GLenum cap) { return glIsEnabled(cap) ? "1" : "0"; }
 
-std::string ints(GLenum name, int count) {
-    GLint v[16] = {};
-    glGetIntegerv(name, v);
+template <class T>
+std::string joined(const T* v, int count) {
     std::ostringstream s;
     for (int i = 0; i < count; ++i) s << (i ? "," : "") << v[i];
     return s.str();
 }
 
+std::string ints(GLenum name, int count) {
+    GLint v[16] = {};
+    glGetIntegerv(name, v);
+    return joined(v, count);
+}
+
 std::string floats(GLenum name, int count) {
     GLfloat v[16] = {};
     glGetFloatv(name, v);
-    std::ostringstream s;
-    for (int i = 0; i < count; ++i) s << (i ? "," : "") << v[i];
-    return s.str();
+    return joined(v, count);
 }
 
 bool isIdentity(GLenum name) {
