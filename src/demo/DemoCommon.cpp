@@ -2,6 +2,8 @@
 
 #include "util/Noise.hpp"
 
+#include "util/Misc.hpp"
+
 #include <cmath>
 #include <limits>
 
@@ -14,7 +16,7 @@ std::int32_t saturate(float x) {
     if (x <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(x);
 }
-float fracf(float x) { return x - std::floor(x); }
+float fracf(float x) { return misc::frac(x); }
 }  // namespace
 
 std::int32_t floorToInt32(float x) { return saturate(std::floor(x)); }
@@ -76,6 +78,88 @@ const char* framebufferStatusText(unsigned status) {
 std::uint32_t packColorRGB(float c1, float c2, float c3) {
     auto byte = [](float c) { return static_cast<std::uint32_t>(saturate(std::nearbyint(c * 255.0f))); };
     return byte(c1) + byte(c2) * 256u + byte(c3) * 65536u;
+}
+
+}  // namespace demo::common
+
+// ---- GL ----------------------------------------------------------------------------
+
+#include <epoxy/gl.h>
+
+#include "effects/Growing.hpp"
+#include "framework/Projection.hpp"
+#include "framework/Shaders.hpp"
+#include "state/MusicLink.hpp"
+#include "util/Failure.hpp"
+
+namespace demo::common {
+
+namespace projection = framework::opengl::projection;
+
+void setupProjection() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    projection::resetMatrix(projection::orthoProjection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void fullScreenQuad() {
+    glVertex2f(-1.0f, -1.0f);
+    glVertex2f(-1.0f, 1.0f);
+    glVertex2f(1.0f, 1.0f);
+    glVertex2f(1.0f, -1.0f);
+}
+
+float noiseJitter(float rate) { return noiseJitterAt(globalstate::musicLink().positionMs(), rate); }
+
+void drawGrowingIntoAlpha(float timeScale, float t) {
+    setupProjection();
+    float b = (t * 0.001f) / 0.43478259f;
+    AlphaPulse pulse = growingAlphaPulse(t);
+    glScalef(pulse.s, pulse.s, pulse.s);
+    framework::opengl::shaders::clearCurrentShader();
+    glUseProgram(0);
+    glColor4f(0.0f, 0.0f, 0.0f, 0.3f);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    float u = misc::frac(b / 4.0f);
+    const float pi = 3.14159265f;
+    float phase = u + std::sin(8.0f * pi * u) / (10.0f * pi);
+    growing::drawGrowing(timeScale, floorToInt32(b / 4.0f), phase);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void perspectiveSetup(float fov, std::pair<float, float> nearFar) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    projection::perspectiveProjection(fov, nearFar);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+}
+
+void checkFramebufferStatus(const std::string& label) {
+    GLenum status = glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
+    if (status == GL_FRAMEBUFFER_COMPLETE_EXT) return;
+    const char* text = framebufferStatusText(status);
+    if (!text) failure::errorReport("checkFramebufferStatus: should not happen");
+    failure::printLine(label + " " + text);
+}
+
+float getBeat() { return ((globalstate::musicLink().positionMs() - 2000.0f) * 138.0f) / 60000.0f; }
+
+}  // namespace demo::common
+
+#include "framework/Texturing.hpp"
+
+namespace demo::common {
+
+unsigned textureObject(const std::string& name) {
+    return framework::opengl::texturing::getTexture(name).texObject;
 }
 
 }  // namespace demo::common

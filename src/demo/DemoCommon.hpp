@@ -39,6 +39,10 @@ const char* framebufferStatusText(unsigned status);
 std::uint32_t packColorRGB(float c1, float c2, float c3);
 
 // GL helpers.
+
+// The GL texture object of a registered texture (an error report if the
+// name is not registered).
+unsigned textureObject(const std::string& name);
 void setupProjection();
 void fullScreenQuad();
 void drawGrowingIntoAlpha(float timeScale, float t);

@@ -17,3 +17,40 @@ FrameDecision decideFrame(float ms, float trackLengthMs) {
 bool showsTitle(float ms) { return ms - demoStartOffsetMs < titleLengthMs; }
 
 }  // namespace demo::framedriver
+
+// ---- GL ----------------------------------------------------------------------------
+
+#include "demo/DemoCommon.hpp"
+#include "demo/Timeline.hpp"
+#include "demo/Title.hpp"
+#include "framework/Base.hpp"
+#include "state/Clock.hpp"
+#include "state/MusicLink.hpp"
+
+namespace demo::framedriver {
+
+namespace {
+float trackLength = 0.0f;
+}
+
+void setTrackLengthMs(float ms) { trackLength = ms; }
+
+void demoFrame() {
+    float ms = globalstate::musicLink().positionMs();
+    FrameDecision d = decideFrame(ms, trackLength);
+    if (d.render) renderFrame();
+    if (d.quit) framework::opengl::base::quitDemo();
+}
+
+void renderFrame() {
+    float ms = globalstate::musicLink().positionMs();
+    globalstate::updateClock();
+    if (showsTitle(ms)) {
+        title::renderTitle();
+        return;
+    }
+    common::setupProjection();
+    timeline::renderMainPart();
+}
+
+}  // namespace demo::framedriver

@@ -3,13 +3,15 @@
 #include "demo/DemoCommon.hpp"
 #include "demo/FrameDriver.hpp"
 
+#include "util/Misc.hpp"
+
 #include <cmath>
 
 namespace demo::timeline {
 
 namespace {
 std::int32_t floorInt(float x) { return common::floorToInt32(x); }
-float fracf(float x) { return x - std::floor(x); }
+float fracf(float x) { return misc::frac(x); }
 }  // namespace
 
 MainClock mainClock(float ms) {
@@ -63,6 +65,88 @@ Fade fadeFor(const MainClock& c) {
     if (n >= 256 && n < 288) return {FadeKind::White, common::wholePower(1.0f - fracf(b), 3)};
     if (n >= 320 && n < 324) return {FadeKind::Black, fracf(b / 4.0f)};
     return {FadeKind::None, 0.0f};
+}
+
+}  // namespace demo::timeline
+
+// ---- GL ----------------------------------------------------------------------------
+
+#include <epoxy/gl.h>
+
+#include "demo/GrowingScene.hpp"
+#include "demo/Misztikum.hpp"
+#include "demo/NoiseScene.hpp"
+#include "demo/RingOverlay.hpp"
+#include "demo/VideoFilter.hpp"
+#include "effects/Postprocess.hpp"
+#include "framework/Base.hpp"
+#include "framework/Shaders.hpp"
+#include "framework/Viewport.hpp"
+#include "state/MusicLink.hpp"
+
+namespace demo::timeline {
+
+namespace {
+
+void drawFade(float r, float g, float b, float alpha) {
+    common::setupProjection();
+    glEnable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(r, g, b, alpha);
+    glBegin(GL_QUADS);
+    common::fullScreenQuad();
+    glEnd();
+    glDisable(GL_BLEND);
+}
+
+postprocess::PostprocessStep stepFor(Step s, const MainClock& c) {
+    const float e = c.e, b = c.b;
+    switch (s) {
+        case Step::VideoFilter:
+            return postprocess::NormalRender{[e] { videofilter::renderVideoFilter(e); }};
+        case Step::AlphaMultiply:
+            return postprocess::PostProcess{postprocess::alphaMultiplyPass};
+        case Step::Rainbow:
+            return postprocess::PostProcess{[b] {
+                RainbowParams r = rainbowParams(b);
+                postprocess::rainbowPowerPass(r.cx, r.cy, r.power);
+            }};
+        case Step::Growing:
+            return postprocess::NormalRender{[e] { growingscene::renderGrowingScene(e); }};
+        case Step::Noise:
+        default:
+            return postprocess::PostProcess{[e] { noisescene::renderNoiseScene(e); }};
+    }
+}
+
+}  // namespace
+
+void drawBlackFade(float alpha) { drawFade(0.0f, 0.0f, 0.0f, alpha); }
+void drawWhiteFlash(float alpha) { drawFade(1.0f, 1.0f, 1.0f, alpha); }
+
+void renderMainPart() {
+    framework::opengl::shaders::clearCurrentShader();
+    glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    const MainClock c = mainClock(globalstate::musicLink().positionMs());
+    if (c.n >= 324) {
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+        std::vector<postprocess::PostprocessStep> steps;
+        for (Step s : renderListFor(c)) steps.push_back(stepFor(s, c));
+        postprocess::renderWithPostprocess(steps);
+    }
+    auto size = framework::opengl::base::getWindowSize();
+    framework::opengl::viewport::letterboxViewport(size.width, size.height);
+    if (ringsShown(c)) ringoverlay::renderLightmapScene(c.e);
+    if (misztikumShown(c)) misztikum::renderMisztikum(c.e, misc::frac(c.b / 4.0f));
+    framework::opengl::shaders::clearCurrentShader();
+    glUseProgram(0);
+    Fade f = fadeFor(c);
+    if (f.kind == FadeKind::Black) drawBlackFade(f.alpha);
+    if (f.kind == FadeKind::White) drawWhiteFlash(f.alpha);
 }
 
 }  // namespace demo::timeline

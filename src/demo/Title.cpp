@@ -13,3 +13,70 @@ TitleParams titleParams(float d) {
 }
 
 }  // namespace demo::title
+
+// ---- GL ----------------------------------------------------------------------------
+
+#include <epoxy/gl.h>
+
+#include "demo/DemoCommon.hpp"
+#include "framework/Shaders.hpp"
+#include "state/MusicLink.hpp"
+
+namespace demo::title {
+
+namespace shaders = framework::opengl::shaders;
+
+void titleQuad() {
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(-1.0f, -1.0f);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(-1.0f, 1.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(1.0f, 1.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(1.0f, -1.0f);
+}
+
+void renderTitle() {
+    float ms = globalstate::musicLink().positionMs();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    common::setupProjection();
+    shaders::clearCurrentShader();
+    glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    TitleParams p = titleParams(ms - 2000.0f);
+    GLuint tex = common::textureObject(p.texture);
+    glActiveTexture(GL_TEXTURE0);  // the program samples unit 0: select it first
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    shaders::useShader("title");
+    glUniform1f(shaders::lookupUniform("title", "hue_offset"), p.hueOffset);
+    glUniform1f(shaders::lookupUniform("title", "saturation"), p.saturation);
+    glUniform1f(shaders::lookupUniform("title", "lightness"), p.lightness);
+    glBegin(GL_QUADS);
+    titleQuad();
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    shaders::noShader();
+}
+
+void drawTextureWindow(const std::string& name, float cx, float cy, float w, float h) {
+    glBindTexture(GL_TEXTURE_2D, common::textureObject(name));
+    glEnable(GL_TEXTURE_2D);
+    float s1 = (cx - w * 0.5f) + 0.5f, s2 = (cx + w * 0.5f) + 0.5f;
+    float t1 = (cy - h * 0.5f) + 0.5f, t2 = (cy + h * 0.5f) + 0.5f;
+    glBegin(GL_QUADS);
+    glTexCoord2f(s1, t1);
+    glVertex2f(-1.0f, 1.0f);
+    glTexCoord2f(s1, t2);
+    glVertex2f(-1.0f, -1.0f);
+    glTexCoord2f(s2, t2);
+    glVertex2f(1.0f, -1.0f);
+    glTexCoord2f(s2, t1);
+    glVertex2f(1.0f, 1.0f);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+}
+
+}  // namespace demo::title

@@ -1,0 +1,50 @@
+// The top of the program: the hand-over to the framework's launcher, the
+// keyboard callback and the one-time start-up.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/Base.hpp"
+
+namespace demo {
+
+extern const char* const windowTitle;
+extern const char* const musicFileName;
+
+// The seven pictures, in loading order.
+const std::vector<std::string>& demoTextureList();
+
+// Program name -> (vertex shader names, fragment shader names).
+using ProgramTable = std::map<std::string, std::pair<std::vector<std::string>, std::vector<std::string>>>;
+const ProgramTable& shaderProgramTable();
+// The shader names of all programs in program-name order, first occurrence kept.
+const std::vector<std::string>& vertexShaderNames();
+const std::vector<std::string>& fragmentShaderNames();
+
+// "window resolution = (fw,fh)"
+std::string windowResolutionLine(int fw, int fh);
+
+void keyboardCallback(framework::opengl::base::InputKey key, framework::opengl::base::KeyDirection direction,
+                      framework::opengl::base::KeyModifiers modifiers);
+void initDemo();
+void setupDemo();
+
+// The render targets of the start-up, for a picture of the given size: the
+// two post-processing textures, the deformation and noise textures (steps
+// 8-10), then the framebuffer object and the depth renderbuffer (12-13) and
+// the clear of both post-processing textures (14), all stored in the global
+// state's cells.
+void createPostTargets(framework::opengl::base::Size picture);
+void createFramebufferTargets(framework::opengl::base::Size picture);
+// Clears both post-processing textures to transparent black through the
+// framebuffer object, leaves no attachment on it and binds framebuffer 0.
+void clearPostTargets();
+void runDemo();
+
+// The process entry's body: pack, then the launcher.
+int demoMain();
+
+}  // namespace demo
