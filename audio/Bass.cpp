@@ -275,6 +275,20 @@ std::uint32_t openStream(Output& out, std::unique_ptr<Source> source) {
     return handle;
 }
 
+// Runs action(stream) under the lock, or fails with bassErrorHandle and
+// returns refused when handle names no stream.
+template <typename R, typename F>
+R onStream(std::uint32_t handle, R refused, F action) {
+    Output& out = output();
+    std::lock_guard<std::mutex> guard(out.lock);
+    Stream* stream = findStream(out, handle);
+    if (!stream) {
+        fail(bassErrorHandle);
+        return refused;
+    }
+    return action(*stream);
+}
+
 void pauseStream(Stream& stream) {
     const Clock::time_point now = Clock::now();
     std::uint64_t at = stream.positionFrames(now);
@@ -479,107 +493,82 @@ int BASS_StreamFree(std::uint32_t handle) {
 }
 
 float BASS_ChannelBytes2Seconds(std::uint32_t handle, std::uint64_t bytes) {
-    Output& out = output();
-    std::lock_guard<std::mutex> guard(out.lock);
-    if (!findStream(out, handle)) {
-        fail(bassErrorHandle);
-        return -1.0f;
-    }
-    succeed();
-    return static_cast<float>(static_cast<double>(bytes) / (bytesPerFrame * outputRate));
+    return onStream(handle, -1.0f, [bytes](Stream&) {
+        succeed();
+        return static_cast<float>(static_cast<double>(bytes) / (bytesPerFrame * outputRate));
+    });
 }
 
 std::uint64_t BASS_ChannelGetLength(std::uint32_t handle) {
-    Output& out = output();
-    std::lock_guard<std::mutex> guard(out.lock);
-    Stream* stream = findStream(out, handle);
-    if (!stream) {
-        fail(bassErrorHandle);
-        return ~std::uint64_t{0};
-    }
-    succeed();
-    return stream->totalFrames * bytesPerFrame;
+    return onStream(handle, ~std::uint64_t{0}, [](Stream& stream) {
+        succeed();
+        return stream.totalFrames * bytesPerFrame;
+    });
 }
 
 std::uint64_t BASS_ChannelGetPosition(std::uint32_t handle) {
-    Output& out = output();
-    std::lock_guard<std::mutex> guard(out.lock);
-    Stream* stream = findStream(out, handle);
-    if (!stream) {
-        fail(bassErrorHandle);
-        return ~std::uint64_t{0};
-    }
-    succeed();
-    return stream->positionFrames(Clock::now()) * bytesPerFrame;
+    return onStream(handle, ~std::uint64_t{0}, [](Stream& stream) {
+        succeed();
+        return stream.positionFrames(Clock::now()) * bytesPerFrame;
+    });
 }
 
 // The position is taken as a signed byte count; positions before the start
 // or past the end are refused, others are moved down to a frame boundary.
 int BASS_ChannelSetPosition(std::uint32_t handle, std::uint64_t bytes) {
-    Output& out = output();
-    std::lock_guard<std::mutex> guard(out.lock);
-    Stream* stream = findStream(out, handle);
-    if (!stream) return fail(bassErrorHandle);
-    auto signedBytes = static_cast<std::int64_t>(bytes);
-    if (signedBytes < 0 || bytes > stream->totalFrames * bytesPerFrame)
-        return fail(bassErrorPosition);
-    if (!stream->seekTo(bytes / bytesPerFrame, Clock::now())) return fail(bassErrorPosition);
-    if (stream->state == StreamState::Ended) stream->state = StreamState::Stopped;
-    return succeed();
+    return onStream(handle, 0, [bytes](Stream& stream) {
+        if (static_cast<std::int64_t>(bytes) < 0 || bytes > stream.totalFrames * bytesPerFrame)
+            return fail(bassErrorPosition);
+        if (!stream.seekTo(bytes / bytesPerFrame, Clock::now())) return fail(bassErrorPosition);
+        if (stream.state == StreamState::Ended) stream.state = StreamState::Stopped;
+        return succeed();
+    });
 }
 
 int BASS_ChannelPlay(std::uint32_t handle, int restart) {
-    Output& out = output();
-    std::lock_guard<std::mutex> guard(out.lock);
-    Stream* stream = findStream(out, handle);
-    if (!stream) return fail(bassErrorHandle);
-    const Clock::time_point now = Clock::now();
-    if (restart) {
-        if (!stream->seekTo(0, now)) return fail(bassErrorPosition);
-    } else if (stream->state == StreamState::Playing) {
+    return onStream(handle, 0, [restart](Stream& stream) {
+        const Clock::time_point now = Clock::now();
+        if (restart) {
+            if (!stream.seekTo(0, now)) return fail(bassErrorPosition);
+        } else if (stream.state == StreamState::Playing) {
+            return succeed();
+        }
+        stream.state = StreamState::Playing;
+        stream.restartClock(now);
         return succeed();
-    }
-    stream->state = StreamState::Playing;
-    stream->restartClock(now);
-    return succeed();
+    });
 }
 
 int BASS_ChannelPause(std::uint32_t handle) {
-    Output& out = output();
-    std::lock_guard<std::mutex> guard(out.lock);
-    Stream* stream = findStream(out, handle);
-    if (!stream) return fail(bassErrorHandle);
-    if (stream->state != StreamState::Playing) return fail(bassErrorNotPlaying);
-    pauseStream(*stream);
-    return succeed();
+    return onStream(handle, 0, [](Stream& stream) {
+        if (stream.state != StreamState::Playing) return fail(bassErrorNotPlaying);
+        pauseStream(stream);
+        return succeed();
+    });
 }
 
 int BASS_ChannelGetAttributes(std::uint32_t handle, std::uint32_t* frequency,
                               std::uint32_t* volume, int* pan) {
-    Output& out = output();
-    std::lock_guard<std::mutex> guard(out.lock);
-    Stream* stream = findStream(out, handle);
-    if (!stream) return fail(bassErrorHandle);
-    if (frequency) *frequency = outputRate;
-    if (volume) *volume = static_cast<std::uint32_t>(stream->volume);
-    if (pan) *pan = stream->pan;
-    return succeed();
+    return onStream(handle, 0, [=](Stream& stream) {
+        if (frequency) *frequency = outputRate;
+        if (volume) *volume = static_cast<std::uint32_t>(stream.volume);
+        if (pan) *pan = stream.pan;
+        return succeed();
+    });
 }
 
 // frequency: 0, -1 or 44100 (streams play at 44100 Hz only); volume 0..100 or
 // -1 to keep it; pan -100 (left) .. 100 (right). Nothing changes when any
 // value is out of range.
 int BASS_ChannelSetAttributes(std::uint32_t handle, int frequency, int volume, int pan) {
-    Output& out = output();
-    std::lock_guard<std::mutex> guard(out.lock);
-    Stream* stream = findStream(out, handle);
-    if (!stream) return fail(bassErrorHandle);
-    if ((frequency != 0 && frequency != -1 && frequency != outputRate) || volume < -1 ||
-        volume > 100 || pan < -100 || pan > 100)
-        return fail(bassErrorParameter);
-    if (volume >= 0) stream->volume = volume;
-    stream->pan = pan;
-    return succeed();
+    return onStream(handle, 0, [=](Stream& stream) {
+        if ((frequency != 0 && frequency != -1 && frequency != outputRate) || volume < -1 ||
+            volume > 100 || pan < -100 || pan > 100)
+            return fail(bassErrorParameter);
+        if (volume >= 0) stream.volume = volume;
+        stream.pan = pan;
+        return succeed();
+    });
 }
 
 }  // extern "C"
