@@ -181,6 +181,30 @@ TEST_F(LibraryTest, PositionStandsStillWhilePaused) {
     EXPECT_NEAR(musicPositionMs() - paused, elapsed, 100.0);
 }
 
+TEST_F(LibraryTest, OutputPauseStartAndStop) {
+    std::uint32_t stream = BASS_StreamCreateFile(0, track.c_str(), 0, 0, 4);
+    ASSERT_NE(stream, 0u);
+    ASSERT_EQ(BASS_ChannelPlay(stream, 0), 1);
+    sleepMs(300);
+    ASSERT_EQ(BASS_Pause(), 1);
+    const double paused = libraryMs(stream);
+    sleepMs(300);
+    EXPECT_EQ(libraryMs(stream), paused);
+    EXPECT_EQ(BASS_ChannelPause(stream), 0);  // not playing
+    EXPECT_EQ(BASS_ErrorGetCode(), bassErrorNotPlaying);
+    ASSERT_EQ(BASS_Start(), 1);  // resumes what BASS_Pause paused
+    sleepMs(300);
+    EXPECT_GT(libraryMs(stream), paused + 150.0);
+    ASSERT_EQ(BASS_Stop(), 1);
+    const double stopped = libraryMs(stream);
+    ASSERT_EQ(BASS_Start(), 1);  // does not resume a stopped stream
+    sleepMs(200);
+    EXPECT_EQ(libraryMs(stream), stopped);
+    // Configuration of the period is refused once the output runs.
+    EXPECT_EQ(BASS_SetConfig(1, 100), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), bassErrorAlready);
+}
+
 TEST_F(LibraryTest, SeekMovesThePosition) {
     ASSERT_EQ(musicLoadFile(track.c_str()), 1);
     musicSeekMs(60000);
