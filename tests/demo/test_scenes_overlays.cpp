@@ -114,6 +114,7 @@ TEST(GrowingScene, BeatsOneSixtyAndOneSixtyOne) {
 }
 
 TEST(GrowingScene, WithinABeatOnlyTheTurnsAndTheScalingMove) {
+    noise::initNoise();
     struct Case {
         float t0, t1;  // two instants of one beat (fb about 0 and 0.5)
         float texscaling1;
