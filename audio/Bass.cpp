@@ -179,6 +179,9 @@ Uint16 periodFrames(std::uint32_t periodMs) {
 }
 
 bool startSdl(Output& out) {
+    // SDL would otherwise catch SIGINT and SIGTERM and turn them into quit
+    // events that nobody reads, so the program could not be interrupted.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!out.sdlStarted) out.sdlStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     return out.sdlStarted;
 }
