@@ -24,17 +24,23 @@ const Rgba sigma{200, 100, 0, 128};    // what the probe scene paints
 Rgba invert(Rgba c) { return {255 - c[0], 255 - c[1], 255 - c[2], c[3]}; }
 Rgba swizzle(Rgba c) { return {c[2], c[1], c[0], c[3]}; }
 
+// What both probe scenes start with: fixed-function drawing, no blending,
+// identity matrices, a cleared depth buffer.
+void plainSceneState() {
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(0);
+    glDisable(GL_BLEND);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
 // A scene that paints the left half of its target, leaving the right half.
 pp::PostprocessStep leftHalfScene() {
     return pp::NormalRender{[] {
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glUseProgram(0);
-        glDisable(GL_BLEND);
+        plainSceneState();
         glDisable(GL_TEXTURE_2D);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
         glColor4ub(static_cast<GLubyte>(sigma[0]), static_cast<GLubyte>(sigma[1]), static_cast<GLubyte>(sigma[2]),
                    static_cast<GLubyte>(sigma[3]));
         glBegin(GL_QUADS);
@@ -49,13 +55,7 @@ pp::PostprocessStep leftHalfScene() {
 // A scene that shows whatever the chain bound on unit 0, unchanged.
 pp::PostprocessStep textureScene() {
     return pp::NormalRender{[] {
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glUseProgram(0);
-        glDisable(GL_BLEND);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        plainSceneState();
         glEnable(GL_TEXTURE_2D);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
         pp::drawPassQuad();

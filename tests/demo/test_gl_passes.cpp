@@ -93,6 +93,14 @@ protected:
         glUniform1f(shaders::lookupUniform(program, "delighten_f"), 0.55f);
     }
 
+    static void windGrading(float windSat, float windLit) {
+        grading("desaturate_wind");
+        glUniform1f(shaders::lookupUniform("desaturate_wind", "wind_sat"), windSat);
+        glUniform1f(shaders::lookupUniform("desaturate_wind", "wind_lit"), windLit);
+        glUniform2f(shaders::lookupUniform("desaturate_wind", "center"), 0.4f, 0.6f);
+        glUniform2f(shaders::lookupUniform("desaturate_wind", "radius"), 1.2f, 1.0f);
+    }
+
     std::vector<std::uint8_t> input;
     GLuint inputTexture = 0, outputTexture = 0, fbo = 0;
 };
@@ -105,21 +113,9 @@ TEST_F(GlPasses, DesaturateWritesAlphaOne) {
 
 TEST_F(GlPasses, DesaturateWindWithoutWindEqualsDesaturate) {
     auto plain = draw([] { grading("desaturate"); });
-    auto calm = draw([] {
-        grading("desaturate_wind");
-        glUniform1f(shaders::lookupUniform("desaturate_wind", "wind_sat"), 0.0f);
-        glUniform1f(shaders::lookupUniform("desaturate_wind", "wind_lit"), 0.0f);
-        glUniform2f(shaders::lookupUniform("desaturate_wind", "center"), 0.4f, 0.6f);
-        glUniform2f(shaders::lookupUniform("desaturate_wind", "radius"), 1.2f, 1.0f);
-    });
+    auto calm = draw([] { windGrading(0.0f, 0.0f); });
     for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_NEAR(calm[i], plain[i], 1) << "byte " << i;
-    auto windy = draw([] {
-        grading("desaturate_wind");
-        glUniform1f(shaders::lookupUniform("desaturate_wind", "wind_sat"), 0.9f);
-        glUniform1f(shaders::lookupUniform("desaturate_wind", "wind_lit"), 0.88f);
-        glUniform2f(shaders::lookupUniform("desaturate_wind", "center"), 0.4f, 0.6f);
-        glUniform2f(shaders::lookupUniform("desaturate_wind", "radius"), 1.2f, 1.0f);
-    });
+    auto windy = draw([] { windGrading(0.9f, 0.88f); });
     EXPECT_NE(windy, plain);
 }
 
