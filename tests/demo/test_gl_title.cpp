@@ -43,7 +43,14 @@ TEST(GlTitle, UniformsAtChosenTimes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ms);
         demogl::setMusicPosition(c.ms);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE1);  // the picture still goes to unit 0, which the program samples
         demo::title::renderTitle();
+        GLint active = 0;
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+        EXPECT_EQ(active, GL_TEXTURE0);
+        glActiveTexture(GL_TEXTURE0);
         EXPECT_EQ(uniformValue("hue_offset"), 0.0f);
         EXPECT_EQ(uniformValue("saturation"), c.saturation);
         EXPECT_FLOAT_EQ(uniformValue("lightness"), c.lightness);
