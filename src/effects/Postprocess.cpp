@@ -91,7 +91,7 @@ void doAllPostprocessingFrom(GLuint first, GLuint second, const std::vector<Post
         glActiveTextureARB(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, read);
         viewport::setTextureWrap(GL_TEXTURE_2D, GL_CLAMP);
-        runPostprocessStep(step, viewport::setPictureViewport);
+        runPostprocessStep(step, targetViewport());
         if (pass) std::swap(first, second);
     }
 }
