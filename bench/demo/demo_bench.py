@@ -1,0 +1,276 @@
+#!/usr/bin/env python3
+"""Frames per second of the whole demo, per section of its timeline, against
+a baseline of plain full-screen passes measured in the same run.
+
+For each screen size: a private Xvfb, the baseline, the demo (its buffer
+swaps stamped by a preloaded shim, its music clock taken from the moment its
+last start-up line appears), the baseline again. A section's baseline rate is
+the baseline's rate at the section's own mix of full-screen draws per frame,
+weighted by how long the timeline spends at each mix.
+"""
+
+import argparse
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+TITLE_MS = 13913.0439453125          # 32 beats at 138 bpm, as the demo stores it
+START_MS = 2000.0                    # music position of beat 0
+BEAT_MS = 60000.0 / 138.0
+END_MS = 160000.0                    # the demo quits above this music position
+
+
+def main_beat_ms(beat):
+    return START_MS + TITLE_MS + beat * BEAT_MS
+
+
+# (name, first main beat, end main beat); None marks the title and the end.
+SECTIONS = [
+    ("title", None, 0),
+    ("main 0-95", 0, 96),
+    ("main 96-159", 96, 160),
+    ("main 160-223", 160, 224),
+    ("main 224-287", 224, 288),
+    ("main 288-323", 288, 324),
+    ("main 324-end", 324, None),
+]
+
+
+def section_span_ms(first, end):
+    a = START_MS if first is None else main_beat_ms(first)
+    b = END_MS if end is None else main_beat_ms(end)
+    return a, b
+
+
+def draws_at(n):
+    """Full-screen draws of main beat n: (passes of the render list, whole-picture
+    overlays drawn over the window). The passes are the video filter's picture
+    quad, the alpha multiply, the rainbow pass in the second half of every
+    32 beats before 288, and the noise pass in 96-287; the growing scene is a
+    perspective scene, not a full-screen draw, and is left out. The overlays
+    are the fade of the beat (black flicker 12-31, white flashes 128-287,
+    fade to black 320-323), the textured overlay (160-287, first 4 beats of
+    every 16) and the colour rings (224-287)."""
+    if n >= 324:
+        return (0, 0)
+    passes = 2
+    if n % 32 >= 16 and n < 288:
+        passes += 1
+    if 96 <= n < 288:
+        passes += 1
+    overlays = 0
+    if 12 <= n < 32 or 128 <= n < 288 or 320 <= n < 324:
+        overlays += 1
+    if 160 <= n < 288 and n % 16 < 4:
+        overlays += 1
+    if 224 <= n < 288:
+        overlays += 1
+    return (passes, overlays)
+
+
+def section_mix(first, end):
+    """{(passes, overlays): share of the section's time}."""
+    if first is None:
+        return {(1, 0): 1.0}
+    if end is None:
+        return {(0, 0): 1.0}
+    mix = {}
+    for n in range(first, end):
+        key = draws_at(n)
+        mix[key] = mix.get(key, 0.0) + 1.0 / (end - first)
+    return mix
+
+
+def start_xvfb(width, height, display):
+    args = ["Xvfb"]
+    read_fd = write_fd = None
+    if display:
+        args.append(":" + display)
+    else:
+        read_fd, write_fd = os.pipe()
+        args += ["-displayfd", str(write_fd)]
+    args += ["-screen", "0", "%dx%dx24" % (width, height), "-nolisten", "tcp", "-noreset"]
+    proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            pass_fds=(write_fd,) if write_fd is not None else ())
+    if write_fd is not None:
+        os.close(write_fd)
+        with os.fdopen(read_fd) as f:
+            num = f.readline().strip()
+        if not num:
+            proc.kill()
+            sys.exit("could not start Xvfb")
+        return proc, ":" + num
+    name = ":" + display
+    for _ in range(100):
+        if subprocess.run(["xdpyinfo", "-display", name], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0:
+            return proc, name
+        if proc.poll() is not None:
+            break
+        time.sleep(0.1)
+    proc.kill()
+    sys.exit("could not start Xvfb on " + name)
+
+
+def run_baseline(bindir, env, phases, seconds, warmup):
+    args = [os.path.join(bindir, "demo_baseline"), str(seconds), str(warmup)]
+    args += ["%d:%d" % p for p in phases]
+    out = subprocess.run(args, env=env, capture_output=True, text=True, timeout=600)
+    if out.returncode != 0:
+        sys.exit("demo_baseline failed (%d):\n%s%s" % (out.returncode, out.stdout, out.stderr))
+    rates = {}
+    for line in out.stdout.splitlines():
+        f = line.split()
+        if len(f) == 5 and f[0] == "baseline":
+            rates[(int(f[1]), int(f[2]))] = int(f[3]) / float(f[4])
+    missing = [p for p in phases if p not in rates]
+    if missing:
+        sys.exit("demo_baseline gave no rate for %s:\n%s" % (missing, out.stdout))
+    return rates
+
+
+def run_demo(bindir, shim, env, until_ms):
+    """Runs the demo; returns (music start in monotonic ns, swap stamps, exit
+    status, stdout lines). Stops it once the music passes until_ms."""
+    stamps_file = tempfile.NamedTemporaryFile(prefix="demo-frames-", delete=False)
+    stamps_file.close()
+    env = dict(env, LD_PRELOAD=shim, TOVEN_FRAME_CLOCK_FILE=stamps_file.name, SDL_AUDIODRIVER="dummy")
+    proc = subprocess.Popen([os.path.join(bindir, "tovenquist")], env=env, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True, bufsize=1)
+    lines = []
+    started = threading.Event()
+    start_ns = [None]
+
+    def reader():
+        for line in proc.stdout:
+            now = time.monotonic_ns()
+            lines.append(line.rstrip("\n"))
+            # The music starts right after the last start-up line: "shaders
+            # linked ok", or the vertical-sync line that may follow it.
+            if line.startswith("shaders linked ok"):
+                start_ns[0] = now
+                started.set()
+            elif start_ns[0] is not None and "SwapInterval" in line and now - start_ns[0] < 500_000_000:
+                start_ns[0] = now
+
+    t = threading.Thread(target=reader, daemon=True)
+    t.start()
+    errors = []
+    te = threading.Thread(target=lambda: errors.extend(proc.stderr), daemon=True)
+    te.start()
+    deadline = time.monotonic() + 60
+    while not started.is_set() and proc.poll() is None and time.monotonic() < deadline:
+        started.wait(0.1)
+    if not started.is_set():
+        proc.kill()
+        proc.wait()
+        t.join(2)
+        sys.exit("the demo did not start:\n%s\n%s" % ("\n".join(lines), "".join(errors)))
+    stopped_early = False
+    while proc.poll() is None:
+        music_ms = (time.monotonic_ns() - start_ns[0]) / 1e6
+        if until_ms is not None and music_ms > until_ms + 300.0:
+            # SDL turns SIGTERM and SIGINT into events that the demo never
+            # reads: only a kill stops it. Its swap stamps are already written.
+            proc.kill()
+            stopped_early = True
+            break
+        if music_ms > END_MS + 30000.0:
+            proc.kill()
+            sys.exit("the demo did not end by itself")
+        time.sleep(0.05)
+    status = proc.wait()
+    t.join(2)
+    te.join(2)
+    with open(stamps_file.name, "rb") as f:
+        data = f.read()
+    os.unlink(stamps_file.name)
+    stamps = [v[0] for v in struct.iter_unpack("<q" if sys.byteorder == "little" else ">q",
+                                               data[: len(data) // 8 * 8])]
+    if not stopped_early and status != 0:
+        sys.exit("the demo ended with status %d:\n%s\n%s" % (status, "\n".join(lines), "".join(errors)))
+    return start_ns[0], stamps, (None if stopped_early else status), lines
+
+
+def loadavg():
+    try:
+        with open("/proc/loadavg") as f:
+            return f.read().split()[0]
+    except OSError:
+        return "?"
+
+
+def bench_size(args, width, height, sections):
+    xvfb, display = start_xvfb(width, height, args.display)
+    try:
+        env = dict(os.environ, DISPLAY=display)
+        env.pop("GALLIUM_HUD", None)
+        phases = sorted({k for _, first, end in sections for k in section_mix(first, end)})
+        load_before = loadavg()
+        before = run_baseline(args.bin, env, phases, args.pass_seconds, args.warmup)
+        until_ms = None
+        if args.until is not None:
+            until_ms = section_span_ms(*sections[-1][1:])[1]
+        start_ns, stamps, status, lines = run_demo(args.bin, args.shim, env, until_ms)
+        after = run_baseline(args.bin, env, phases, args.pass_seconds, args.warmup)
+        load_after = loadavg()
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+    picture = next((l for l in lines if l.startswith("window resolution")), "?")
+    print("== %dx%d screen (%s); load average %s before, %s after; %d frames; exit %s"
+          % (width, height, picture, load_before, load_after, len(stamps),
+             "stopped by the benchmark" if status is None else status))
+    drift = max(abs(before[k] - after[k]) / ((before[k] + after[k]) / 2) for k in phases)
+    print("   baseline before/after differ by up to %.0f%%" % (100 * drift))
+    music = [(s - start_ns) / 1e6 for s in stamps]
+    print("   %-13s %8s %9s %13s %12s %6s" % ("section", "frames", "demo fps", "draws/frame", "baseline fps", "ratio"))
+    rows = []
+    for name, first, end in sections:
+        a, b = section_span_ms(first, end)
+        frames = sum(1 for m in music if a <= m < b)
+        demo_fps = frames / ((b - a) / 1000.0)
+        mix = section_mix(first, end)
+        base_fps = sum(w * (before[k] + after[k]) / 2 for k, w in mix.items())
+        draws = sum(w * (k[0] + k[1]) for k, w in mix.items())
+        ratio = demo_fps / base_fps
+        rows.append((name, ratio))
+        print("   %-13s %8d %9.1f %13.2f %12.1f %6.2f%s" % (name, frames, demo_fps, draws, base_fps, ratio,
+                                                         "  < 0.8" if ratio < 0.8 else ""))
+    sys.stdout.flush()
+    return rows
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__)
+    ap.add_argument("--bin", required=True, help="directory of the built demo and benchmark programs")
+    ap.add_argument("--shim", required=True, help="the swap-stamping library to preload")
+    ap.add_argument("--sizes", default="1280x800 640x400")
+    ap.add_argument("--until", default=None,
+                    help="last section to run (a section name such as 'main 96-159', or 'title'); "
+                         "the demo is stopped after it")
+    ap.add_argument("--display", default=None, help="X display number for Xvfb (default: a free one)")
+    ap.add_argument("--pass-seconds", type=float, default=2.0, help="counted seconds per baseline phase")
+    ap.add_argument("--warmup", type=float, default=0.5, help="uncounted seconds before each phase")
+    args = ap.parse_args()
+    sections = SECTIONS
+    if args.until:
+        names = [s[0] for s in SECTIONS]
+        match = [i for i, s in enumerate(names) if s == args.until or s.replace("main ", "") == args.until]
+        if not match:
+            sys.exit("unknown section %r; sections: %s" % (args.until, ", ".join(names)))
+        sections = SECTIONS[: match[0] + 1]
+        if sections[-1][2] is None:
+            args.until = None      # the last section ends with the demo itself
+    for size in args.sizes.split():
+        w, h = (int(v) for v in size.lower().split("x"))
+        bench_size(args, w, h, sections)
+
+
+if __name__ == "__main__":
+    main()
