@@ -10,11 +10,13 @@
 // leaves the framework's cleared frame. After WARMUP seconds a phase counts
 // its frames for SECONDS seconds and prints one line:
 //
-//   baseline L O FRAMES SECONDS
+//   baseline L O FRAMES SECONDS FROM_NS TO_NS
 //
 // (SECONDS of the counted frames, from the first counted frame's start to
-// the start of the frame after the last). Then the next phase; after the
-// last the program quits through the framework's quit flag.
+// the start of the frame after the last; FROM_NS and TO_NS the same two
+// moments on the monotonic clock, in nanoseconds). Then the next phase; after
+// the last (and a quarter second more of it, uncounted) the program quits
+// through the framework's quit flag.
 
 #include <epoxy/gl.h>
 
@@ -23,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -208,11 +211,16 @@ void baselineFrame() {
     static Clock::time_point phaseStart = Clock::now();
     static Clock::time_point countStart{};
     static long counted = -1;  // -1: warming up
-    if (index >= plan->phases.size()) {
-        base::requestQuit();
+    static std::optional<Clock::time_point> lingerUntil;
+    const Clock::time_point now = Clock::now();
+    if (lingerUntil) {
+        if (now >= *lingerUntil) {
+            base::requestQuit();
+            return;
+        }
+        drawFrame(plan->phases.back());
         return;
     }
-    const Clock::time_point now = Clock::now();
     const double sincePhase = std::chrono::duration<double>(now - phaseStart).count();
     if (counted < 0 && sincePhase >= plan->warmup) {
         counted = 0;
@@ -222,13 +230,22 @@ void baselineFrame() {
         const double measured = std::chrono::duration<double>(now - countStart).count();
         if (measured >= plan->seconds && counted > 0) {
             const Phase& done = plan->phases[index];
-            std::printf("baseline %d %d %ld %.6f\n", done.passes, done.overlays, counted, measured);
+            auto ns = [](Clock::time_point t) {
+                return static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count());
+            };
+            std::printf("baseline %d %d %ld %.6f %lld %lld\n", done.passes, done.overlays, counted, measured,
+                        ns(countStart), ns(now));
             std::fflush(stdout);
             ++index;
             counted = -1;
             phaseStart = now;
             if (index >= plan->phases.size()) {
-                base::requestQuit();
+                // A short uncounted tail on the last phase, so that an
+                // observer sampling this process still sees it at the
+                // moment the last phase ended.
+                lingerUntil = now + std::chrono::milliseconds(250);
+                drawFrame(plan->phases.back());
                 return;
             }
         } else {

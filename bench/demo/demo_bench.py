@@ -85,6 +85,60 @@ def section_mix(first, end):
     return mix
 
 
+class CpuSampler:
+    """Samples the CPU time (user + system, all threads) of a few processes
+    every 20 ms on the monotonic clock, so that the CPU spent in any stretch
+    of a run can be read back. Other load on the machine stretches the wall
+    time of a frame far more than its CPU time."""
+
+    TICK = os.sysconf("SC_CLK_TCK")
+
+    def __init__(self, pids):
+        self.pids = pids
+        self.samples = []
+        self.done = threading.Event()
+        self.thread = threading.Thread(target=self._run, daemon=True)
+        self.thread.start()
+
+    def _cpu(self, pid):
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / self.TICK
+        except (OSError, IndexError, ValueError):
+            return None
+
+    def _run(self):
+        while not self.done.is_set():
+            now = time.monotonic_ns()
+            values = [self._cpu(p) for p in self.pids]
+            if all(v is not None for v in values):
+                self.samples.append((now, sum(values)))
+            self.done.wait(0.02)
+
+    def stop(self):
+        self.done.set()
+        self.thread.join()
+
+    def at(self, t_ns):
+        s = self.samples
+        if not s or t_ns < s[0][0] or t_ns > s[-1][0]:
+            return None
+        lo, hi = 0, len(s) - 1
+        while hi - lo > 1:
+            mid = (lo + hi) // 2
+            if s[mid][0] <= t_ns:
+                lo = mid
+            else:
+                hi = mid
+        (t0, c0), (t1, c1) = s[lo], s[hi]
+        return c0 if t1 == t0 else c0 + (c1 - c0) * (t_ns - t0) / (t1 - t0)
+
+    def between(self, a_ns, b_ns):
+        a, b = self.at(a_ns), self.at(b_ns)
+        return None if a is None or b is None else b - a
+
+
 def start_xvfb(width, height, display):
     args = ["Xvfb"]
     read_fd = write_fd = None
@@ -116,31 +170,41 @@ def start_xvfb(width, height, display):
     sys.exit("could not start Xvfb on " + name)
 
 
-def run_baseline(bindir, env, phases, seconds, warmup):
+def run_baseline(bindir, env, phases, seconds, warmup, xvfb_pid):
+    """{phase: (frames per second, CPU seconds per frame of it and Xvfb)}."""
     args = [os.path.join(bindir, "demo_baseline"), str(seconds), str(warmup)]
     args += ["%d:%d" % p for p in phases]
-    out = subprocess.run(args, env=env, capture_output=True, text=True, timeout=600)
-    if out.returncode != 0:
-        sys.exit("demo_baseline failed (%d):\n%s%s" % (out.returncode, out.stdout, out.stderr))
+    proc = subprocess.Popen(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    sampler = CpuSampler([proc.pid, xvfb_pid])
+    try:
+        stdout, stderr = proc.communicate(timeout=600)
+    finally:
+        sampler.stop()
+    if proc.returncode != 0:
+        sys.exit("demo_baseline failed (%d):\n%s%s" % (proc.returncode, stdout, stderr))
     rates = {}
-    for line in out.stdout.splitlines():
+    for line in stdout.splitlines():
         f = line.split()
-        if len(f) == 5 and f[0] == "baseline":
-            rates[(int(f[1]), int(f[2]))] = int(f[3]) / float(f[4])
+        if len(f) == 7 and f[0] == "baseline":
+            frames = int(f[3])
+            cpu = sampler.between(int(f[5]), int(f[6]))
+            rates[(int(f[1]), int(f[2]))] = (frames / float(f[4]), None if cpu is None else cpu / frames)
     missing = [p for p in phases if p not in rates]
     if missing:
-        sys.exit("demo_baseline gave no rate for %s:\n%s" % (missing, out.stdout))
+        sys.exit("demo_baseline gave no rate for %s:\n%s" % (missing, stdout))
     return rates
 
 
-def run_demo(bindir, shim, env, until_ms):
+def run_demo(bindir, shim, env, until_ms, xvfb_pid):
     """Runs the demo; returns (music start in monotonic ns, swap stamps, exit
-    status, stdout lines). Stops it once the music passes until_ms."""
+    status, stdout lines, CPU sampler). Stops it once the music passes
+    until_ms."""
     stamps_file = tempfile.NamedTemporaryFile(prefix="demo-frames-", delete=False)
     stamps_file.close()
     env = dict(env, LD_PRELOAD=shim, TOVEN_FRAME_CLOCK_FILE=stamps_file.name, SDL_AUDIODRIVER="dummy")
     proc = subprocess.Popen([os.path.join(bindir, "tovenquist")], env=env, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, text=True, bufsize=1)
+    sampler = CpuSampler([proc.pid, xvfb_pid])
     lines = []
     started = threading.Event()
     start_ns = [None]
@@ -168,6 +232,7 @@ def run_demo(bindir, shim, env, until_ms):
     if not started.is_set():
         proc.kill()
         proc.wait()
+        sampler.stop()
         t.join(2)
         sys.exit("the demo did not start:\n%s\n%s" % ("\n".join(lines), "".join(errors)))
     stopped_early = False
@@ -183,6 +248,7 @@ def run_demo(bindir, shim, env, until_ms):
             proc.kill()
             sys.exit("the demo did not end by itself")
         time.sleep(0.05)
+    sampler.stop()
     status = proc.wait()
     t.join(2)
     te.join(2)
@@ -193,7 +259,7 @@ def run_demo(bindir, shim, env, until_ms):
                                                data[: len(data) // 8 * 8])]
     if not stopped_early and status != 0:
         sys.exit("the demo ended with status %d:\n%s\n%s" % (status, "\n".join(lines), "".join(errors)))
-    return start_ns[0], stamps, (None if stopped_early else status), lines
+    return start_ns[0], stamps, (None if stopped_early else status), lines, sampler
 
 
 def loadavg():
@@ -211,12 +277,12 @@ def bench_size(args, width, height, sections):
         env.pop("GALLIUM_HUD", None)
         phases = sorted({k for _, first, end in sections for k in section_mix(first, end)})
         load_before = loadavg()
-        before = run_baseline(args.bin, env, phases, args.pass_seconds, args.warmup)
+        before = run_baseline(args.bin, env, phases, args.pass_seconds, args.warmup, xvfb.pid)
         until_ms = None
         if args.until is not None:
             until_ms = section_span_ms(*sections[-1][1:])[1]
-        start_ns, stamps, status, lines = run_demo(args.bin, args.shim, env, until_ms)
-        after = run_baseline(args.bin, env, phases, args.pass_seconds, args.warmup)
+        start_ns, stamps, status, lines, cpu = run_demo(args.bin, args.shim, env, until_ms, xvfb.pid)
+        after = run_baseline(args.bin, env, phases, args.pass_seconds, args.warmup, xvfb.pid)
         load_after = loadavg()
     finally:
         xvfb.terminate()
@@ -226,22 +292,42 @@ def bench_size(args, width, height, sections):
     print("== %dx%d screen (%s); load average %s before, %s after; %d frames; exit %s"
           % (width, height, picture, load_before, load_after, len(stamps),
              "stopped by the benchmark" if status is None else status))
-    drift = max(abs(before[k] - after[k]) / ((before[k] + after[k]) / 2) for k in phases)
-    print("   baseline before/after differ by up to %.0f%%" % (100 * drift))
+    drift = max(abs(before[k][0] - after[k][0]) / ((before[k][0] + after[k][0]) / 2) for k in phases)
+    print("   baseline rates before and after the demo differ by up to %.0f%%" % (100 * drift))
+
+    def mean(k, i):
+        v = [r[k][i] for r in (before, after) if r[k][i] is not None]
+        return sum(v) / len(v) if v else None
+
     music = [(s - start_ns) / 1e6 for s in stamps]
-    print("   %-13s %8s %9s %13s %12s %6s" % ("section", "frames", "demo fps", "draws/frame", "baseline fps", "ratio"))
+    print("   %-13s %7s %8s %6s %8s %6s   %9s %9s %6s" % ("section", "frames", "demo fps", "draws", "base fps",
+                                                         "ratio", "demo cpu", "base cpu", "ratio"))
     rows = []
     for name, first, end in sections:
         a, b = section_span_ms(first, end)
         frames = sum(1 for m in music if a <= m < b)
         demo_fps = frames / ((b - a) / 1000.0)
         mix = section_mix(first, end)
-        base_fps = sum(w * (before[k] + after[k]) / 2 for k, w in mix.items())
+        base_fps = sum(w * mean(k, 0) for k, w in mix.items())
         draws = sum(w * (k[0] + k[1]) for k, w in mix.items())
         ratio = demo_fps / base_fps
-        rows.append((name, ratio))
-        print("   %-13s %8d %9.1f %13.2f %12.1f %6.2f%s" % (name, frames, demo_fps, draws, base_fps, ratio,
-                                                         "  < 0.8" if ratio < 0.8 else ""))
+        # CPU per frame (demo or baseline, with the X server): the baseline's
+        # at the section's mix, each mix weighted by its share of the frames.
+        demo_cpu = cpu.between(start_ns + int(a * 1e6), start_ns + int(b * 1e6))
+        demo_cpu = None if demo_cpu is None or frames == 0 else demo_cpu / frames
+        shares = {k: w * mean(k, 0) for k, w in mix.items()}
+        total = sum(shares.values())
+        base_cpu = None
+        if all(mean(k, 1) is not None for k in mix):
+            base_cpu = sum(shares[k] / total * mean(k, 1) for k in mix)
+        cpu_ratio = base_cpu / demo_cpu if demo_cpu and base_cpu else None
+        rows.append((name, ratio, cpu_ratio))
+        ms = lambda v: "%7.2fms" % (1000 * v) if v is not None else "        ?"
+        print("   %-13s %7d %8.1f %6.2f %8.1f %6.2f%s %s %s %6s" % (
+            name, frames, demo_fps, draws, base_fps, ratio, "*" if ratio < 0.8 else " ", ms(demo_cpu),
+            ms(base_cpu), "%.2f" % cpu_ratio if cpu_ratio is not None else "?"))
+    print("   (draws: full-screen draws per frame; ratio: demo fps / baseline fps, * below 0.8;"
+          " cpu: CPU time per frame of the program and the X server, ratio baseline / demo)")
     sys.stdout.flush()
     return rows
 
