@@ -313,8 +313,13 @@ def bench_size(args, width, height, sections):
         ratio = demo_fps / base_fps
         # CPU per frame (demo or baseline, with the X server): the baseline's
         # at the section's mix, each mix weighted by its share of the frames.
-        demo_cpu = cpu.between(start_ns + int(a * 1e6), start_ns + int(b * 1e6))
-        demo_cpu = None if demo_cpu is None or frames == 0 else demo_cpu / frames
+        # The stretch ends at the last CPU sample at the latest (the demo's
+        # own end comes before the end of the last section).
+        a_ns = start_ns + int(a * 1e6)
+        b_ns = min(start_ns + int(b * 1e6), cpu.samples[-1][0]) if cpu.samples else a_ns
+        cpu_frames = sum(1 for m in music if a <= m < (b_ns - start_ns) / 1e6)
+        demo_cpu = cpu.between(a_ns, b_ns) if b_ns > a_ns else None
+        demo_cpu = None if demo_cpu is None or cpu_frames == 0 else demo_cpu / cpu_frames
         shares = {k: w * mean(k, 0) for k, w in mix.items()}
         total = sum(shares.values())
         base_cpu = None
