@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/Postprocess.hpp"
 #include "framework/Base.hpp"
 #include "framework/Viewport.hpp"
 #include "util/Failure.hpp"
@@ -147,19 +148,6 @@ void initBaseline() {
     std::fflush(stdout);
 }
 
-void quad() {
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(-1.0f, 1.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(1.0f, 1.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(1.0f, -1.0f);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(-1.0f, -1.0f);
-    glEnd();
-}
-
 void drawFrame(const Phase& phase) {
     Targets& t = *targets;
     glMatrixMode(GL_PROJECTION);
@@ -188,7 +176,7 @@ void drawFrame(const Phase& phase) {
             viewport::setPictureViewport();
         }
         glBindTexture(GL_TEXTURE_2D, read);
-        quad();
+        postprocess::drawPassQuad();
         read = t.pingPong[write];
         write ^= 1;
     }
@@ -198,7 +186,7 @@ void drawFrame(const Phase& phase) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glBindTexture(GL_TEXTURE_2D, t.source);
-        for (int i = 0; i < phase.overlays; ++i) quad();
+        for (int i = 0; i < phase.overlays; ++i) postprocess::drawPassQuad();
         glDisable(GL_BLEND);
     }
     glUseProgram(0);
