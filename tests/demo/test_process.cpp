@@ -3,6 +3,8 @@
 // xdotool; its console lines, standard error and exit status.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -83,6 +85,15 @@ TEST_F(DemoProcess, StartUpLinesInOrderThenEscEndsWithStatusZero) {
     EXPECT_EQ(lines[3], linkedLine);
     expectEscEnding(lines, 4);
     EXPECT_EQ(demo.err, "");
+}
+
+TEST_F(DemoProcess, TerminationSignalEndsTheDemo) {
+    Child demo = start();
+    ASSERT_TRUE(demo.waitForLine(linkedLine, startUpLimit)) << demo.out << demo.err;
+    demo.readFor(Seconds(1));
+    ASSERT_TRUE(demo.running()) << demo.out << demo.err;
+    demo.sendSignal(SIGTERM);
+    EXPECT_EQ(demo.finish(Seconds(10)), 128 + SIGTERM) << demo.err;
 }
 
 TEST_F(DemoProcess, OtherKeysAndMouseButtonsChangeNothing) {

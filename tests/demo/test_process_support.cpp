@@ -167,6 +167,10 @@ int Child::finish(Seconds timeout) {
     return status_;
 }
 
+void Child::sendSignal(int signal) {
+    if (!reaped_) ::kill(pid_, signal);
+}
+
 std::vector<std::string> Child::outLines() const {
     std::vector<std::string> lines;
     std::istringstream in(out);

@@ -40,6 +40,8 @@ public:
     // when killed by a signal, -1 when it was still running after timeout
     // (it is then killed).
     int finish(Seconds timeout);
+    // Sends the signal to the process.
+    void sendSignal(int signal);
 
     std::vector<std::string> outLines() const;
 
