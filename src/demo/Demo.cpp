@@ -103,11 +103,8 @@ void createPostTargets(base::Size picture) {
     // 10: the noise texture.
     GLuint noiseTex = texturing::newTextureObject();
     auto fmt = texturing::formatForChannels(1);
-    GLint unpack = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, fmt.internal, 256, 256, 0, fmt.external, GL_UNSIGNED_BYTE, noise::noiseBytes());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, unpack);
+    texturing::detail::texImage2DPacked(GL_TEXTURE_2D, fmt.internal, 256, 256, fmt.external, GL_UNSIGNED_BYTE,
+                                        noise::noiseBytes());
     globalstate::noiseTexture().store(noiseTex);
 }
 

@@ -16,11 +16,11 @@ std::int32_t saturate(float x) {
     if (x <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(x);
 }
-float fracf(float x) { return misc::frac(x); }
 }  // namespace
 
-std::int32_t floorToInt32(float x) { return saturate(std::floor(x)); }
 std::int32_t ceilToInt32(float x) { return saturate(std::ceil(x)); }
+
+std::int32_t floorMod(std::int32_t a, std::int32_t m) { return ((a % m) + m) % m; }
 
 float wholePower(float x, int n) {
     // The same multiplications, in the same order, as squaring from the top.
@@ -40,7 +40,7 @@ float wholePower(float x, int n) {
 
 std::array<float, 4> quantizeColor(const std::function<std::array<float, 4>(float)>& f, float x) {
     std::array<float, 4> y = f(x);
-    for (float& c : y) c = static_cast<float>(floorToInt32(c * 10.5f)) * 0.095238097f;
+    for (float& c : y) c = static_cast<float>(noise::floorToInt(c * 10.5f)) * 0.095238097f;
     return y;
 }
 
@@ -51,7 +51,7 @@ float noiseJitterAt(float ms, float rate) {
 
 AlphaPulse growingAlphaPulse(float t) {
     float b = (t * 0.001f) / 0.43478259f;
-    std::int32_t n = floorToInt32(b);
+    std::int32_t n = noise::floorToInt(b);
     float k = n < 32 ? 0.104f
             : n < 96 ? 0.117f
             : n < 128 ? 0.13f
@@ -59,7 +59,7 @@ AlphaPulse growingAlphaPulse(float t) {
             : n < 192 ? 0.156f
             : n < 288 ? 0.182f
                       : 0.13f;
-    return {k, k * (1.0f - fracf(b)) + 1.1f};
+    return {k, k * (1.0f - misc::frac(b)) + 1.1f};
 }
 
 const char* framebufferStatusText(unsigned status) {
@@ -127,7 +127,7 @@ void drawGrowingIntoAlpha(float timeScale, float t) {
     float u = misc::frac(b / 4.0f);
     const float pi = 3.14159265f;
     float phase = u + std::sin(8.0f * pi * u) / (10.0f * pi);
-    growing::drawGrowing(timeScale, floorToInt32(b / 4.0f), phase);
+    growing::drawGrowing(timeScale, noise::floorToInt(b / 4.0f), phase);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 

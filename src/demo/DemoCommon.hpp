@@ -10,10 +10,13 @@
 
 namespace demo::common {
 
-// floor(x) as a 32-bit integer; NaN gives 0 and values beyond the range
-// saturate, so no float-to-int conversion is ever undefined.
-std::int32_t floorToInt32(float x);
+// ceil(x) as a 32-bit integer; NaN gives 0 and values beyond the range
+// saturate, so no float-to-int conversion is ever undefined. (The floor of
+// the same kind is noise::floorToInt.)
 std::int32_t ceilToInt32(float x);
+
+// a mod m, the floored remainder (0 .. m-1 for m > 0).
+std::int32_t floorMod(std::int32_t a, std::int32_t m);
 
 // x^n for a whole n >= 0 by repeated squaring.
 float wholePower(float x, int n);

@@ -11,9 +11,9 @@ namespace demo::growingscene {
 GrowingSceneParams growingSceneParams(float tMain) {
     GrowingSceneParams p{};
     p.b = (tMain * 0.001f) / 0.4347826f;
-    p.n = common::floorToInt32(p.b);
+    p.n = noise::floorToInt(p.b);
     p.fb = misc::frac(p.b);
-    p.k = common::floorToInt32(((tMain * 0.001f) / 0.4347826f) * 0.5f);
+    p.k = noise::floorToInt(((tMain * 0.001f) / 0.4347826f) * 0.5f);
     const bool nEven = (p.n & 1) == 0;
     const bool kEven = (p.k & 1) == 0;
     const float s = nEven ? -1.0f : 1.0f;

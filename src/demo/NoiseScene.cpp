@@ -31,7 +31,7 @@ float warpedSine4(float x) { return warped(x, 4); }
 
 float noiseEnvelope(float t) {
     float B = (t * 0.001f) / 0.4347826f;
-    std::int32_t m = ((common::floorToInt32(B) % 8) + 8) % 8;
+    std::int32_t m = common::floorMod(noise::floorToInt(B), 8);
     switch (m) {
         case 0:
         case 1: {
@@ -77,7 +77,7 @@ Vec4 noiseRowColour(const NoiseFrame& f, float v) {
     const float A = f.amplitude;
     const float v2 = common::wholePower(v, 2), v3 = common::wholePower(v, 3), v4 = common::wholePower(v, 4);
     Vec4 p = common::quantizeColor([&f](float x) { return noiseRowBase(f, x); }, v);
-    std::vector<float> z = noise::noiseList(common::floorToInt32(v * 841.7f + f.u7), 3);
+    std::vector<float> z = noise::noiseList(noise::floorToInt(v * 841.7f + f.u7), 3);
     float s1 = warpedSine2(f.u5 - v * 0.07f);
     float s2 = warpedSine3(f.u4 + v * 0.04f);
     float s3 = std::sin(f.u6 + v * 0.1f);
@@ -123,12 +123,8 @@ void deformPass(const std::function<Vec4(float)>& rowColour) {
     std::int32_t rows = framework::opengl::viewport::aspectFit(size.width, size.height).height;
     std::vector<std::uint8_t> texels = deformTexels(rows, rowColour);
     auto fmt = framework::opengl::texturing::formatForChannels(4);
-    GLint unpack = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage1D(GL_TEXTURE_1D, 0, static_cast<GLint>(fmt.internal), rows, 0, fmt.external, GL_UNSIGNED_BYTE,
-                 texels.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, unpack);
+    framework::opengl::texturing::detail::texImage1DPacked(fmt.internal, rows, fmt.external, GL_UNSIGNED_BYTE,
+                                                           texels.data());
     glActiveTexture(GL_TEXTURE0);
     framework::opengl::shaders::useShader("videofilter");
     glUniform1i(framework::opengl::shaders::lookupUniform("videofilter", "deform"), 1);

@@ -2,6 +2,7 @@
 
 #include "demo/DemoCommon.hpp"
 #include "demo/FrameDriver.hpp"
+#include "util/Noise.hpp"
 
 #include "util/Misc.hpp"
 
@@ -9,18 +10,12 @@
 
 namespace demo::timeline {
 
-namespace {
-std::int32_t floorInt(float x) { return common::floorToInt32(x); }
-float fracf(float x) { return misc::frac(x); }
-}  // namespace
-
 MainClock mainClock(float ms) {
     MainClock c{};
     c.e = (ms - framedriver::demoStartOffsetMs) - framedriver::titleLengthMs;
     c.b = (0.001f * c.e) / 0.43478259f;
-    c.n = floorInt(c.b);
-    std::int32_t bars = floorInt(c.b / 4.0f);
-    c.bar = static_cast<std::int32_t>(((bars % 8) + 8) % 8);
+    c.n = noise::floorToInt(c.b);
+    c.bar = common::floorMod(noise::floorToInt(c.b / 4.0f), 8);
     return c;
 }
 
@@ -35,7 +30,7 @@ std::vector<Step> renderListFor(const MainClock& c) {
 }
 
 RainbowParams rainbowParams(float b) {
-    float t = fracf(b / 16.0f);
+    float t = misc::frac(b / 16.0f);
     float u = 2.0f * t - 1.0f;
     float bump = std::exp(5.0f - 5.0f / (1.00001f - u * u));
     return {0.33f - 0.13f * t, 0.23f, 1.0f - 0.02f * bump};
@@ -44,14 +39,14 @@ RainbowParams rainbowParams(float b) {
 bool ringsShown(const MainClock& c) { return c.n >= 224 && c.n < 288; }
 
 bool misztikumShown(const MainClock& c) {
-    return c.n >= 160 && c.n < 288 && fracf(c.b / 16.0f) < 0.25f;
+    return c.n >= 160 && c.n < 288 && misc::frac(c.b / 16.0f) < 0.25f;
 }
 
 Fade fadeFor(const MainClock& c) {
     const float b = c.b;
     const std::int32_t n = c.n;
     auto whiteFlash = [b](float k) {
-        return Fade{FadeKind::White, k * common::wholePower(1.0f - fracf(b), 3)};
+        return Fade{FadeKind::White, k * common::wholePower(1.0f - misc::frac(b), 3)};
     };
     if (n >= 12 && n < 32) {
         float t = 1.0f - (b - 12.0f) / 20.0f;
@@ -62,8 +57,8 @@ Fade fadeFor(const MainClock& c) {
     if (n >= 160 && n < 192) return whiteFlash(0.75f);
     if (n >= 192 && n < 224) return whiteFlash(0.85f);
     if (n >= 224 && n < 256) return whiteFlash(0.92f);
-    if (n >= 256 && n < 288) return {FadeKind::White, common::wholePower(1.0f - fracf(b), 3)};
-    if (n >= 320 && n < 324) return {FadeKind::Black, fracf(b / 4.0f)};
+    if (n >= 256 && n < 288) return {FadeKind::White, common::wholePower(1.0f - misc::frac(b), 3)};
+    if (n >= 320 && n < 324) return {FadeKind::Black, misc::frac(b / 4.0f)};
     return {FadeKind::None, 0.0f};
 }
 

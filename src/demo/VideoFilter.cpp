@@ -11,9 +11,8 @@ namespace demo::videofilter {
 
 namespace {
 
-using common::floorToInt32;
-
-std::int32_t mod(std::int32_t a, std::int32_t m) { return ((a % m) + m) % m; }
+using common::floorMod;
+using noise::floorToInt;
 
 struct StepRow {
     float k, d, g, s;
@@ -47,26 +46,26 @@ float pulseAlpha(float x) { return 0.25f * std::fabs(std::sin(x)); }
 VideoFilterParams videoFilterParams(float t) {
     VideoFilterParams p{};
     p.b = (t * 0.001f) / 0.43478259f;
-    p.n = floorToInt32(p.b);
-    p.bar = floorToInt32(((t * 0.001f) / 0.43478259f) * 0.25f);
+    p.n = floorToInt(p.b);
+    p.bar = floorToInt(((t * 0.001f) / 0.43478259f) * 0.25f);
     p.fb = misc::frac(p.b);
     p.w = misc::frac(p.b * 0.0625f);
     const std::int32_t n = p.n;
     const bool perBeat = n >= 128 && n < 288;
 
     if (!perBeat) {
-        p.background = mod(p.bar, 2) == 0 ? "background2_2048_1280.jpg" : "background3_2048_1280.jpg";
+        p.background = floorMod(p.bar, 2) == 0 ? "background2_2048_1280.jpg" : "background3_2048_1280.jpg";
     } else {
         static const char* const four[] = {"background2_2048_1280.jpg", "background3_2048_1280.jpg",
                                            "background1_2048_1280_flipped.jpg", "background5_2048_1280.jpg"};
-        p.background = four[mod(n, 4)];
+        p.background = four[floorMod(n, 4)];
     }
 
-    p.wind = mod(p.bar, 8) >= 4 && n < 288;
+    p.wind = floorMod(p.bar, 8) >= 4 && n < 288;
     p.program = p.wind ? "desaturate_wind" : "desaturate";
 
     const StepRow row = stepRow(n);
-    std::int32_t i = perBeat ? mod(n + p.bar, 4) : mod(n, 4);
+    std::int32_t i = perBeat ? floorMod(n + p.bar, 4) : floorMod(n, 4);
     p.boostHue = permute(i) + p.fb * row.k;
     p.saturateF = 1.5f;
     p.desaturateF = 0.2f;
@@ -76,7 +75,7 @@ VideoFilterParams videoFilterParams(float t) {
     const float fb = p.fb;
     if (!perBeat) {
         p.zoom = 1.5f - row.g * fb;
-        if (mod(p.bar, 2) == 0) {
+        if (floorMod(p.bar, 2) == 0) {
             p.driftP = (fb * 0.01f) * row.g;
             p.driftQ = (fb * 0.007f) * row.g;
         } else {
@@ -85,7 +84,7 @@ VideoFilterParams videoFilterParams(float t) {
         }
     } else {
         p.zoom = ((0.52f - fb) * (((p.b - 128.0f) / 160.0f) * 1.2f + 0.8f) + 1.0f) * 2.0f;
-        switch (mod(n, 4)) {
+        switch (floorMod(n, 4)) {
             case 0: p.driftP = -0.018f * fb; p.driftQ = -0.007f * fb; break;
             case 1: p.driftP = 0.018f * fb; p.driftQ = 0.007f * fb; break;
             case 2: p.driftP = -0.018f * fb; p.driftQ = 0.007f * fb; break;
@@ -118,13 +117,13 @@ StripeParams stripeParams(float t) {
     float b = (t * 0.001f) / 0.43478259f;
     float q = b * 0.25f;
     float fq = std::floor(q);
-    std::int32_t bar = floorToInt32(q);
+    std::int32_t bar = floorToInt(q);
     float u = q - fq;
     float theta = static_cast<float>(bar) * 2.4235988f +
                   (u + std::sin(u * 8.0f * 3.14159265f) / 4.5f / 3.14159265f) * 1.9f;
     std::vector<float> c = noise::noiseList(static_cast<std::int32_t>(7 * static_cast<std::int64_t>(bar) + 3), 2);
     float alpha = pulseAlpha(misc::frac(b) * 3.1415f);
-    bool even = mod(floorToInt32(b), 2) == 0;
+    bool even = floorMod(floorToInt(b), 2) == 0;
     return {theta * 57.29578f, 2.0f * c[0] - 1.0f, 2.0f * c[1] - 1.0f, even ? 0.0f : 0.4f, 0.0f, even ? 0.4f : 0.0f,
             alpha};
 }

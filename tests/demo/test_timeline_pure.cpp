@@ -5,6 +5,7 @@
 #include "demo/FrameDriver.hpp"
 #include "demo/Timeline.hpp"
 #include "demo/Title.hpp"
+#include "util/Noise.hpp"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,7 @@ TEST(Timeline, OverlaysByBeat) {
 
 TEST(Timeline, FadeOpacities) {
     auto fadeAt = [](float b) {
-        tl::MainClock c{0.0f, b, demo::common::floorToInt32(b), 0};
+        tl::MainClock c{0.0f, b, noise::floorToInt(b), 0};
         return tl::fadeFor(c);
     };
     EXPECT_EQ(fadeAt(11.5f).kind, FadeKind::None);
