@@ -3,14 +3,14 @@
 # separate clang build with libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer. Fails on any crash, sanitizer report or hang.
 # Usage: fuzz-pack.sh <main build dir>  (the fuzz build goes beside it)
-# Expected: 1 to 2 minutes (3 to 4 the first time, with the clang build)
+# Expected: about 1 minute (2 the first time, with the clang build)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 MAIN_BUILD="${1:-$ROOT/build-test}"
 BUILD="${MAIN_BUILD%/}-fuzz"
 SECONDS_TO_RUN="${TOVEN_FUZZ_SECONDS:-60}"
 
-echo "building pack_fuzz with clang in $BUILD (a minute or two the first time)"
+echo "building pack_fuzz with clang in $BUILD (about a minute the first time)"
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTOVEN_BUILD_FUZZ=ON -DTOVEN_BUILD_BENCH=OFF -DTOVEN_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
