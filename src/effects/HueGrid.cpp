@@ -7,6 +7,7 @@
 #include "util/Noise.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace huegrid {
@@ -38,6 +39,10 @@ std::optional<TickRange> ticksBetween(float prevBeat, float beat) {
 void advanceHueGrid(CellGrid16& cells, float prevBeat, float beat) {
     const float p64 = ticksPerBeat * prevBeat;
     const float b64 = ticksPerBeat * beat;
+    // A long call lights its cells at their faded value directly, and the
+    // fade skips them: e^(0.01 (i - p64)) would overflow.
+    const bool longCall = b64 - p64 > longestPlainCall;
+    std::array<bool, 256> litNow{};
     if (const std::optional<TickRange> ticks = ticksBetween(prevBeat, beat)) {
         const float* t = noise::noiseTable();
         for (std::int64_t i = ticks->first; i <= ticks->last; ++i) {
@@ -51,13 +56,17 @@ void advanceHueGrid(CellGrid16& cells, float prevBeat, float beat) {
             const std::int32_t y = noise::floorToInt(gridScale * b);
             const float h = misc::frac((c - 0.5f) * 0.2f + 0.3f);
             const float s = 0.6f * d + 0.4f;
-            const float l = flashLightness * std::exp(-(p64 - static_cast<float>(i)) * fadeRate);
+            const float tick = static_cast<float>(i);
+            const float l = longCall ? flashLightness * std::exp(-(b64 - tick) * fadeRate)
+                                     : flashLightness * std::exp(-(p64 - tick) * fadeRate);
             cells.write(x, y, {h, s, l});
+            if (longCall) litNow[static_cast<std::size_t>(CellGrid16::side * x + y)] = true;
         }
     }
     const float decay = std::exp(-(b64 - p64) * fadeRate);
     for (std::int32_t x = 0; x < CellGrid16::side; ++x)
         for (std::int32_t y = 0; y < CellGrid16::side; ++y) {
+            if (litNow[static_cast<std::size_t>(CellGrid16::side * x + y)]) continue;
             const shapegrids::Triple c = cells.read(x, y);
             cells.write(x, y, {c[0], c[1], c[2] * decay});
         }
