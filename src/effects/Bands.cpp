@@ -12,23 +12,14 @@
 
 namespace bands {
 
-BandSequence::BandSequence(Producer produce) : cache_(std::make_shared<Cache>()) {
-    cache_->produce = std::move(produce);
-}
-
-const Band* BandSequence::at(std::size_t k) const {
-    Cache& c = *cache_;
-    while (c.bands.size() <= k && !c.ended) {
-        std::optional<Band> next = c.produce(c.bands.size(), c.bands.empty() ? nullptr : &c.bands.back());
-        if (next)
-            c.bands.push_back(*next);
-        else
-            c.ended = true;
-    }
-    return k < c.bands.size() ? &c.bands[k] : nullptr;
-}
-
-std::size_t BandSequence::produced() const { return cache_->bands.size(); }
+BandSequence::BandSequence(Producer produce)
+    : KeptSequence<Band>([produce = std::move(produce), k = std::size_t{0},
+                          previous = std::optional<Band>()]() mutable -> std::optional<Band> {
+          std::optional<Band> band = produce(k, previous ? &*previous : nullptr);
+          ++k;
+          previous = band;
+          return band;
+      }) {}
 
 BandSequence finiteBands(std::vector<Band> bands) {
     return BandSequence([all = std::move(bands)](std::size_t k, const Band*) -> std::optional<Band> {
@@ -63,29 +54,13 @@ std::vector<Band> onScreenBands(const BandSequence& bands) {
 
 namespace {
 
-// The noise stream from index 1 in groups of four, read one group per band:
-// band k takes noise[4k + 1] .. noise[4k + 4].
-class NoiseGroups {
-public:
-    std::array<float, 4> next() {
-        const std::array<float, 4> group = *cursor_;
-        ++cursor_;
-        return group;
-    }
-
-private:
-    using View = decltype(misc::struct4(noiseStream(1)));
-    View groups_ = misc::struct4(noiseStream(1));
-    std::ranges::iterator_t<const View> cursor_ = groups_.begin();
-};
-
 // Band widths of base + a x spread and HSL colours of hue
 // frac((b - 0.5) x 0.2 + hueBase), saturation c x 0.4 + 0.6, lightness d x 0.8.
 BandSequence noiseBands(float base, float spread, float hueBase) {
-    // Shared, not copied: the cursor points into the grouped view.
-    auto groups = std::make_shared<NoiseGroups>();
-    return layBands([=](std::size_t) {
-        const auto [a, b, c, d] = groups->next();
+    // Band k reads noise[4k + 1] .. noise[4k + 4].
+    const auto groups = screenpatterns::keptNoiseGroups<4>(1);
+    return layBands([=](std::size_t k) {
+        const auto [a, b, c, d] = *groups.at(k);
         const float hue = misc::frac((b - 0.5f) * 0.2f + hueBase);
         const auto rgb = data::colorspaces::hslToRgb(hue, c * 0.4f + 0.6f, d * 0.8f);
         return BandPiece{base + a * spread, rgb[0], rgb[1], rgb[2]};

@@ -8,13 +8,11 @@
 // ever holds the prefix its readers have looked at.
 #pragma once
 
-#include "util/Noise.hpp"
+#include "effects/ScreenPatterns.hpp"
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <ranges>
 #include <span>
@@ -41,29 +39,14 @@ struct BandPiece {
 
 // A band sequence produced on demand. Copies share one cache, so a sequence
 // can be handed around by value; bands already produced are never recomputed.
-class BandSequence {
+// at(k) gives band k (nullptr past the end), produced() how many exist.
+class BandSequence : public screenpatterns::KeptSequence<Band> {
 public:
     // Makes the band at index k (k = 0, 1, ... in order) given the band
     // before it (nullptr for k = 0); nothing ends the sequence there.
     using Producer = std::function<std::optional<Band>(std::size_t k, const Band* previous)>;
 
     explicit BandSequence(Producer produce);
-
-    // The band at index k, producing the bands up to it first; nullptr when
-    // the sequence ends at or before k. The band stays at its address for
-    // the life of the sequence.
-    const Band* at(std::size_t k) const;
-
-    // How many bands have been produced so far.
-    std::size_t produced() const;
-
-private:
-    struct Cache {
-        Producer produce;
-        std::deque<Band> bands;
-        bool ended = false;
-    };
-    std::shared_ptr<Cache> cache_;
 };
 
 // A finite sequence of the given bands.
@@ -87,12 +70,8 @@ BandSequence layBands(std::function<BandPiece(std::size_t k)> piece);
 std::vector<Band> onScreenBands(const BandSequence& bands);
 
 // The float noise table read from index n upward: noise[n AND 0xFFFF],
-// noise[(n + 1) AND 0xFFFF], ..., ending after index 2^31 - 1. Each element
-// reads the table when it is dereferenced.
-inline auto noiseStream(std::int32_t n) {
-    return std::views::iota(std::int64_t{n}, std::int64_t{2147483648}) |
-           std::views::transform([](std::int64_t i) { return noise::noiseTable()[i & 0xFFFF]; });
-}
+// noise[(n + 1) AND 0xFFFF], ..., ending after index 2^31 - 1.
+inline auto noiseStream(std::int32_t n) { return screenpatterns::noiseFrom(n); }
 
 // The ring list and the stripe list, built from the float noise table (band k
 // reads noise[4k + 1] .. noise[4k + 4]). Each is created on first use and kept
