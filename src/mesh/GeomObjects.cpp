@@ -18,9 +18,11 @@ std::string trafoText(const Mat4& m) {
     for (int i = 0; i < 4; ++i) {
         text += " (Vec4";
         for (int j = 0; j < 4; ++j) {
-            float x = m[i][j];
-            text += ' ';
-            text += std::signbit(x) && !std::isnan(x) ? "(" + textform::showFloat(x) + ")" : textform::showFloat(x);
+            const float x = m[i][j];
+            const bool negative = std::signbit(x) && !std::isnan(x);
+            text += negative ? " (" : " ";
+            text += textform::showFloat(x);
+            if (negative) text += ')';
         }
         text += ')';
     }
@@ -28,7 +30,10 @@ std::string trafoText(const Mat4& m) {
 }
 
 void traceObject(const GeomObject& g) {
-    std::string lines = g.geomObj_name + '\n' + trafoText(g.geomObj_trafo) + '\n';
+    std::string lines = g.geomObj_name;
+    lines += '\n';
+    lines += trafoText(g.geomObj_trafo);
+    lines += '\n';
     std::fwrite(lines.data(), 1, lines.size(), stderr);
     std::fflush(stderr);
 }

@@ -84,7 +84,7 @@ public:
             return b;
         }
         // Unknown length: grow the buffer with what actually arrives.
-        constexpr std::size_t firstChunk = std::size_t{1} << 20;
+        constexpr std::size_t firstChunk = std::size_t{1} << 16;
         VertexBuffer b = VertexBuffer::allocate(size < firstChunk ? size : firstChunk);
         std::size_t have = 0;
         while (have < size) {
