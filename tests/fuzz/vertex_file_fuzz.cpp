@@ -87,6 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     std::optional<Bytes> b = readThrough(unsized, "stream");
     std::fclose(unsized);
 
+    // A new file every time: truncating the old one would make the file
+    // system write it back on every close.
+    ::unlink("Data/input");
     std::FILE* f = std::fopen("Data/input", "wb");
     if (size > 0) std::fwrite(bytes, 1, size, f);
     std::fclose(f);
