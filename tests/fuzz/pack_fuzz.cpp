@@ -104,6 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     // The whole start-up from a file, then every reader.
     std::string path = packDir() + packed::packFileName;
+    // A new file every time: truncating the old one would make the file
+    // system write it back on every close.
+    ::unlink(path.c_str());
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) std::abort();
     std::fwrite(pack.data(), 1, pack.size(), f);
