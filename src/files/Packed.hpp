@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "files/MD5.hpp"
+#include "util/TupleStorage.hpp"
 
 namespace files::packed {
 
@@ -78,6 +79,55 @@ void writeEntryHeaderElement(void* array, std::size_t index, const File& file);
 
 // The stored name count of a header, as a signed value.
 std::int32_t storedNameCount(const void* header);
+
+// The same three layouts as stored layouts, for the generic operations of
+// util::tuplestorage: sizeOf, alignment, peek and poke at an address, peekAt
+// and pokeAt at an address plus a byte offset, peekElement and pokeElement of
+// an array (stride = size). FixedName has a byte form and a text form.
+struct FormatLayout {
+    using value_type = Format;
+    static constexpr std::ptrdiff_t sizeOf = formatStoredSize;
+    static constexpr std::ptrdiff_t alignment = 4;
+    static Format peek(const std::byte* p) { return readFormat(p); }
+    static void poke(std::byte* p, const Format& v) { writeFormat(p, v); }
+};
+
+template <class Value>
+struct FixedName;
+
+template <>
+struct FixedName<std::vector<std::uint8_t>> {
+    using value_type = std::vector<std::uint8_t>;
+    static constexpr std::ptrdiff_t sizeOf = fixedNameSize;
+    static constexpr std::ptrdiff_t alignment = 4;
+    static value_type peek(const std::byte* p) { return readFixedNameBytes(p); }
+    static void poke(std::byte* p, const value_type& v) { writeFixedNameBytes(p, v); }
+};
+
+template <>
+struct FixedName<std::string> {
+    using value_type = std::string;
+    static constexpr std::ptrdiff_t sizeOf = fixedNameSize;
+    static constexpr std::ptrdiff_t alignment = 4;
+    static value_type peek(const std::byte* p) { return readFixedName(p); }
+    static void poke(std::byte* p, const value_type& v) { writeFixedName(p, v); }
+};
+
+using FixedNameBytes = FixedName<std::vector<std::uint8_t>>;
+using FixedNameText = FixedName<std::string>;
+
+struct PackEntryHeader {
+    using value_type = File;
+    static constexpr std::ptrdiff_t sizeOf = entryHeaderSize;
+    static constexpr std::ptrdiff_t alignment = 4;
+    static File peek(const std::byte* p) { return readEntryHeader(p); }
+    static void poke(std::byte* p, const File& v) { writeEntryHeader(p, v); }
+};
+
+static_assert(util::tuplestorage::StoredLayout<FormatLayout>);
+static_assert(util::tuplestorage::StoredLayout<FixedNameBytes>);
+static_assert(util::tuplestorage::StoredLayout<FixedNameText>);
+static_assert(util::tuplestorage::StoredLayout<PackEntryHeader>);
 
 // ---- key tables ------------------------------------------------------------
 
