@@ -84,45 +84,29 @@ std::int32_t storedNameCount(const void* header);
 // util::tuplestorage: sizeOf, alignment, peek and poke at an address, peekAt
 // and pokeAt at an address plus a byte offset, peekElement and pokeElement of
 // an array (stride = size). FixedName has a byte form and a text form.
-struct FormatLayout {
-    using value_type = Format;
-    static constexpr std::ptrdiff_t sizeOf = formatStoredSize;
+// A layout of alignment 4 over its read and write functions.
+template <class Value, std::ptrdiff_t size, auto read, auto write>
+struct PackLayout {
+    using value_type = Value;
+    static constexpr std::ptrdiff_t sizeOf = size;
     static constexpr std::ptrdiff_t alignment = 4;
-    static Format peek(const std::byte* p) { return readFormat(p); }
-    static void poke(std::byte* p, const Format& v) { writeFormat(p, v); }
+    static Value peek(const std::byte* p) { return read(p); }
+    static void poke(std::byte* p, const Value& v) { write(p, v); }
 };
+
+using FormatLayout = PackLayout<Format, formatStoredSize, readFormat, writeFormat>;
 
 template <class Value>
 struct FixedName;
-
 template <>
-struct FixedName<std::vector<std::uint8_t>> {
-    using value_type = std::vector<std::uint8_t>;
-    static constexpr std::ptrdiff_t sizeOf = fixedNameSize;
-    static constexpr std::ptrdiff_t alignment = 4;
-    static value_type peek(const std::byte* p) { return readFixedNameBytes(p); }
-    static void poke(std::byte* p, const value_type& v) { writeFixedNameBytes(p, v); }
-};
-
+struct FixedName<std::vector<std::uint8_t>>
+    : PackLayout<std::vector<std::uint8_t>, fixedNameSize, readFixedNameBytes, writeFixedNameBytes> {};
 template <>
-struct FixedName<std::string> {
-    using value_type = std::string;
-    static constexpr std::ptrdiff_t sizeOf = fixedNameSize;
-    static constexpr std::ptrdiff_t alignment = 4;
-    static value_type peek(const std::byte* p) { return readFixedName(p); }
-    static void poke(std::byte* p, const value_type& v) { writeFixedName(p, v); }
-};
-
+struct FixedName<std::string> : PackLayout<std::string, fixedNameSize, readFixedName, writeFixedName> {};
 using FixedNameBytes = FixedName<std::vector<std::uint8_t>>;
 using FixedNameText = FixedName<std::string>;
 
-struct PackEntryHeader {
-    using value_type = File;
-    static constexpr std::ptrdiff_t sizeOf = entryHeaderSize;
-    static constexpr std::ptrdiff_t alignment = 4;
-    static File peek(const std::byte* p) { return readEntryHeader(p); }
-    static void poke(std::byte* p, const File& v) { writeEntryHeader(p, v); }
-};
+struct PackEntryHeader : PackLayout<File, entryHeaderSize, readEntryHeader, writeEntryHeader> {};
 
 static_assert(util::tuplestorage::StoredLayout<FormatLayout>);
 static_assert(util::tuplestorage::StoredLayout<FixedNameBytes>);

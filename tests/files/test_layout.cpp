@@ -15,13 +15,19 @@ using namespace files::packed;
 
 using packtest::hexOf;
 
-TEST(EntryHeader, ByteLayout) {
+// An entry whose digest is the bytes 1 to 16 in stored order.
+static File sampleFile(const std::string& name, Format format, std::int32_t len, std::int32_t offset) {
     File f;
-    f.f_name = "Rec/params.txt";
+    f.f_name = name;
     f.f_hash = md5::MD5{{0x04030201u, 0x08070605u, 0x0c0b0a09u, 0x100f0e0du}};
-    f.f_format = Format{true, true};
-    f.f_len = 0x01020304;
-    f.f_offset = 999;
+    f.f_format = format;
+    f.f_len = len;
+    f.f_offset = offset;
+    return f;
+}
+
+TEST(EntryHeader, ByteLayout) {
+    File f = sampleFile("Rec/params.txt", Format{true, true}, 0x01020304, 999);
     std::uint8_t header[entryHeaderSize + 8];
     std::memset(header, 0xee, sizeof header);
     writeEntryHeader(header + 4, f);
@@ -183,12 +189,7 @@ TEST(StoredLayouts, FixedNameInBothFormsAtOffsetsAndIndices) {
 }
 
 TEST(StoredLayouts, EntryHeaderAtOffsetsAndIndicesOmitsTheOffset) {
-    File f;
-    f.f_name = "Shaders/copy.fsh";
-    f.f_hash = md5::MD5{{0x04030201u, 0x08070605u, 0x0c0b0a09u, 0x100f0e0du}};
-    f.f_format = Format{true, false};
-    f.f_len = 0;
-    f.f_offset = 1234;
+    File f = sampleFile("Shaders/copy.fsh", Format{true, false}, 0, 1234);
     std::uint8_t direct[entryHeaderSize];
     writeEntryHeader(direct, f);
     File back = f;
