@@ -15,17 +15,9 @@
 #   TOVEN_BENCH_DISPLAY       X display number for the private Xvfb (default: a free one)
 #   TOVEN_BENCH_PASS_SECONDS  counted seconds per baseline phase (default 2)
 set -euo pipefail
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
 BUILD="${1:-${TOVEN_BENCH_BUILD:-$ROOT/build-bench}}"
-log="$(mktemp)"
-trap 'rm -f "$log"' EXIT
-if ! { cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DTOVEN_SANITIZE=OFF \
-         -DTOVEN_BUILD_TESTS=OFF -DTOVEN_BUILD_BENCH=ON &&
-       cmake --build "$BUILD" --target tovenquist bass toven_data toven_music demo_baseline demo_frameclock \
-         -j "$(nproc 2>/dev/null || echo 2)"; } >"$log" 2>&1; then
-  cat "$log" >&2
-  exit 1
-fi
+bench_build "$BUILD" tovenquist bass toven_data toven_music demo_baseline demo_frameclock
 args=(--bin "$BUILD/bin" --shim "$BUILD/bin/libdemo_frameclock.so"
       --sizes "${TOVEN_BENCH_SIZES:-1280x800 640x400}"
       --pass-seconds "${TOVEN_BENCH_PASS_SECONDS:-2}")

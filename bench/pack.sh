@@ -2,12 +2,12 @@
 # The start-up scan of a 72 MiB pack against md5sum of the same file, measured
 # in one run of an optimised build without sanitizers. Prints both throughputs
 # and their ratio (scan / md5sum; the aim is 0.8 or more).
+# Usage: bench/pack.sh [build dir]   (default: $TOVEN_BENCH_BUILD or
+# build-bench, a Release build)
 set -euo pipefail
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD="${TOVEN_BENCH_BUILD:-$ROOT/build-bench}"
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DTOVEN_SANITIZE=OFF \
-  -DTOVEN_BUILD_TESTS=OFF -DTOVEN_BUILD_BENCH=ON >/dev/null
-cmake --build "$BUILD" --target pack_bench packwriter -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
+BUILD="${1:-${TOVEN_BENCH_BUILD:-$ROOT/build-bench}}"
+bench_build "$BUILD" pack_bench packwriter
 
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT

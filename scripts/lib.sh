@@ -1,5 +1,6 @@
-# Shared by scripts/test and scripts/run: the project root, and a virtual X
-# server for machines without a display.
+# Shared by scripts/run, scripts/test and the benchmark scripts in bench/: the
+# project root, a virtual X server for machines without a display, the
+# benchmarks' build, and timed steps.
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
@@ -33,4 +34,42 @@ ensure_display() {
   export DISPLAY=":$num"
   trap stop_xvfb EXIT
   echo "started Xvfb on $DISPLAY (1280x800x24)"
+}
+
+# bench_build BUILD_DIR TARGET...: configures BUILD_DIR as the benchmarks'
+# build (Release, no sanitizers, no tests) and builds the targets. Quiet; on
+# failure prints the whole log and returns 1.
+bench_build() {
+  local build="$1"
+  shift
+  local log
+  log="$(mktemp)"
+  if ! { cmake -S "$ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOVEN_SANITIZE=OFF \
+           -DTOVEN_BUILD_TESTS=OFF -DTOVEN_BUILD_BENCH=ON &&
+         cmake --build "$build" --target "$@" -j "$JOBS"; } >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    return 1
+  fi
+  rm -f "$log"
+}
+
+# Minutes and seconds of a number of seconds: "2 min 05 s".
+duration_text() {
+  printf '%d min %02d s' $(($1 / 60)) $(($1 % 60))
+}
+
+# step NAME EXPECTED COMMAND...: runs a step of a script between a line that
+# says what it does and how long it usually takes, and a line with the time it
+# took and whether it failed. Returns the command's status.
+step() {
+  local name="$1" expected="$2"
+  shift 2
+  echo "== $name: started $(date +%H:%M:%S), usually $expected"
+  local start=$SECONDS status=0
+  "$@" || status=$?
+  local result="done"
+  [ "$status" -eq 0 ] || result="FAILED (status $status)"
+  echo "== $name: $result after $(duration_text $((SECONDS - start)))"
+  return "$status"
 }

@@ -18,15 +18,8 @@ import tempfile
 import threading
 import time
 
-TITLE_MS = 13913.0439453125          # 32 beats at 138 bpm, as the demo stores it
-START_MS = 2000.0                    # music position of beat 0
-BEAT_MS = 60000.0 / 138.0
-END_MS = 160000.0                    # the demo quits above this music position
-
-
-def main_beat_ms(beat):
-    return START_MS + TITLE_MS + beat * BEAT_MS
-
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "support"))
+from toven import END_MS, START_MS, PrivateX, draws_at, main_beat_ms  # noqa: E402
 
 # (name, first main beat, end main beat); None marks the title and the end.
 SECTIONS = [
@@ -44,32 +37,6 @@ def section_span_ms(first, end):
     a = START_MS if first is None else main_beat_ms(first)
     b = END_MS if end is None else main_beat_ms(end)
     return a, b
-
-
-def draws_at(n):
-    """Full-screen draws of main beat n: (passes of the render list, whole-picture
-    overlays drawn over the window). The passes are the video filter's picture
-    quad, the alpha multiply, the rainbow pass in the second half of every
-    32 beats before 288, and the noise pass in 96-287; the growing scene is a
-    perspective scene, not a full-screen draw, and is left out. The overlays
-    are the fade of the beat (black flicker 12-31, white flashes 128-287,
-    fade to black 320-323), the textured overlay (160-287, first 4 beats of
-    every 16) and the colour rings (224-287)."""
-    if n >= 324:
-        return (0, 0)
-    passes = 2
-    if n % 32 >= 16 and n < 288:
-        passes += 1
-    if 96 <= n < 288:
-        passes += 1
-    overlays = 0
-    if 12 <= n < 32 or 128 <= n < 288 or 320 <= n < 324:
-        overlays += 1
-    if 160 <= n < 288 and n % 16 < 4:
-        overlays += 1
-    if 224 <= n < 288:
-        overlays += 1
-    return (passes, overlays)
 
 
 def section_mix(first, end):
@@ -137,37 +104,6 @@ class CpuSampler:
     def between(self, a_ns, b_ns):
         a, b = self.at(a_ns), self.at(b_ns)
         return None if a is None or b is None else b - a
-
-
-def start_xvfb(width, height, display):
-    args = ["Xvfb"]
-    read_fd = write_fd = None
-    if display:
-        args.append(":" + display)
-    else:
-        read_fd, write_fd = os.pipe()
-        args += ["-displayfd", str(write_fd)]
-    args += ["-screen", "0", "%dx%dx24" % (width, height), "-nolisten", "tcp", "-noreset"]
-    proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                            pass_fds=(write_fd,) if write_fd is not None else ())
-    if write_fd is not None:
-        os.close(write_fd)
-        with os.fdopen(read_fd) as f:
-            num = f.readline().strip()
-        if not num:
-            proc.kill()
-            sys.exit("could not start Xvfb")
-        return proc, ":" + num
-    name = ":" + display
-    for _ in range(100):
-        if subprocess.run(["xdpyinfo", "-display", name], stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL).returncode == 0:
-            return proc, name
-        if proc.poll() is not None:
-            break
-        time.sleep(0.1)
-    proc.kill()
-    sys.exit("could not start Xvfb on " + name)
 
 
 def run_baseline(bindir, env, phases, seconds, warmup, xvfb_pid):
@@ -271,9 +207,12 @@ def loadavg():
 
 
 def bench_size(args, width, height, sections):
-    xvfb, display = start_xvfb(width, height, args.display)
     try:
-        env = dict(os.environ, DISPLAY=display)
+        xvfb = PrivateX(width, height, display=args.display)
+    except RuntimeError as e:
+        sys.exit(str(e))
+    try:
+        env = dict(os.environ, DISPLAY=xvfb.display)
         env.pop("GALLIUM_HUD", None)
         phases = sorted({k for _, first, end in sections for k in section_mix(first, end)})
         load_before = loadavg()
@@ -285,8 +224,7 @@ def bench_size(args, width, height, sections):
         after = run_baseline(args.bin, env, phases, args.pass_seconds, args.warmup, xvfb.pid)
         load_after = loadavg()
     finally:
-        xvfb.terminate()
-        xvfb.wait()
+        xvfb.stop()
 
     picture = next((l for l in lines if l.startswith("window resolution")), "?")
     print("== %dx%d screen (%s); load average %s before, %s after; %d frames; exit %s"

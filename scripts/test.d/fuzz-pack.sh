@@ -3,12 +3,14 @@
 # separate clang build with libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer. Fails on any crash, sanitizer report or hang.
 # Usage: fuzz-pack.sh <main build dir>  (the fuzz build goes beside it)
+# Expected: about 1 minute (2 the first time, with the clang build)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 MAIN_BUILD="${1:-$ROOT/build-test}"
 BUILD="${MAIN_BUILD%/}-fuzz"
 SECONDS_TO_RUN="${TOVEN_FUZZ_SECONDS:-60}"
 
+echo "building pack_fuzz with clang in $BUILD (about a minute the first time)"
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTOVEN_BUILD_FUZZ=ON -DTOVEN_BUILD_BENCH=OFF -DTOVEN_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
@@ -31,6 +33,7 @@ def entry(name, data, flags):
 open(sys.argv[1], "wb").write(b"\1" + entry("Rec/a.txt", b"[]", 1) + entry("Data/b", b"\xff\xd8\xff", 0))
 PY
 
+echo "fuzzing the pack's start-up scan and readers for $SECONDS_TO_RUN s (TOVEN_FUZZ_SECONDS)"
 export TMPDIR="$WORK"  # the harness's scratch pack lives here
 export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

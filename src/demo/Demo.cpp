@@ -28,10 +28,8 @@ const char* const windowTitle = "the tovenquist experience";
 const char* const musicFileName = "zene.ogg";
 
 const std::vector<std::string>& demoTextureList() {
-    static const auto* list = new std::vector<std::string>{
-        "background1_2048_1280_flipped.jpg", "background2_2048_1280.jpg", "background3_2048_1280.jpg",
-        "background5_2048_1280.jpg",         "moire_tempfix.jpg",         "toven_final.jpg",
-        "saturalt_textura_2048-1.jpg"};
+    // The build's one list of the pictures (TOVEN_PICTURES in CMakeLists.txt).
+    static const auto* list = new std::vector<std::string>{TOVEN_PICTURE_NAMES};
     return *list;
 }
 

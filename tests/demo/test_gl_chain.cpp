@@ -7,7 +7,7 @@
 #include "state/GlobalState.hpp"
 #include "util/Failure.hpp"
 
-#include "../util/Caught.hpp"
+#include "Caught.hpp"
 
 #include <gtest/gtest.h>
 
@@ -239,7 +239,7 @@ TEST_F(GlChain, WalkTakesThePairAsOneValueInItsOrder) {
 }
 
 TEST_F(GlChain, WalkOfAnEmptyListIsAFatalError) {
-    EXPECT_EQ(messageOf<failure::FatalError>(
+    EXPECT_EQ(testsupport::messageOf<failure::FatalError>(
                   [] { pp::doAllPostprocessing({gs::postTargetA().read(), gs::postTargetB().read()}, {}); }),
               "Postprocess:(242,0)-(294,61): Non-exhaustive patterns in function doAllPostprocessing'");
 }

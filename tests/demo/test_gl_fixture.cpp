@@ -1,6 +1,8 @@
 #include "test_gl_fixture.hpp"
 
+#include "Files.hpp"
 #include "GlContext.hpp"
+#include "PackFixture.hpp"
 #include "demo/Demo.hpp"
 #include "framework/LoadShaders.hpp"
 #include "framework/Shaders.hpp"
@@ -9,15 +11,11 @@
 #include "state/MusicLink.hpp"
 #include "util/Noise.hpp"
 
-#include "../framework/test_textures_pack.hpp"
-
 #include <GL/freeglut.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -56,11 +54,7 @@ std::string pictureBytes(const std::string& name) {
 }
 
 std::string sourceFile(const std::string& name) {
-    std::ifstream in(std::string(TOVEN_SOURCE_DIR) + "/data/Shaders/" + name, std::ios::binary);
-    if (!in) throw std::runtime_error("no shader source " + name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return testsupport::readText(std::string(TOVEN_SOURCE_DIR) + "/data/Shaders/" + name);
 }
 
 GLuint compile(GLenum kind, const char* source) {
@@ -89,13 +83,13 @@ void ensureDemoStarted() {
     globalstate::setMusicLink({readPosition, ignore, ignore, ignoreSeek});
     noise::initNoise();
 
-    std::vector<testpack::Entry> entries;
+    std::vector<packtest::NamedBytes> entries;
     for (const std::string& name : demo::demoTextureList()) entries.push_back({"Data/" + name, pictureBytes(name)});
     for (const std::string& name : demo::vertexShaderNames())
         entries.push_back({"Shaders/" + name + ".vsh", sourceFile(name + ".vsh")});
     for (const std::string& name : demo::fragmentShaderNames())
         entries.push_back({"Shaders/" + name + ".fsh", sourceFile(name + ".fsh")});
-    const auto pack = testpack::installPack(entries);  // read here, not needed afterwards
+    const auto pack = packtest::installPack(entries);  // read here, not needed afterwards
 
     // The start-up's own steps 6-10 and 12-15 (the music and the growing
     // structures are not needed here).

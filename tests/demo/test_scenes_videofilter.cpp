@@ -8,7 +8,7 @@
 #include "util/Failure.hpp"
 #include "util/Noise.hpp"
 
-#include "../util/Caught.hpp"
+#include "Caught.hpp"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,7 @@ TEST(VideoFilterScene, PermuteVisitsTheRampOutOfOrder) {
     EXPECT_EQ(vf::permute(1), 0.7f);
     EXPECT_EQ(vf::permute(2), 0.45f);
     EXPECT_EQ(vf::permute(3), 0.95f);
-    EXPECT_EQ(messageOf<failure::FatalError>([] { vf::permute(4); }),
+    EXPECT_EQ(testsupport::messageOf<failure::FatalError>([] { vf::permute(4); }),
               "demo:(1281,6)-(1284,18): Non-exhaustive patterns in function permute");
 }
 

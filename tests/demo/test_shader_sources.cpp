@@ -2,24 +2,20 @@
 // driver, and every uniform the scenes and passes set is active (a compiler
 // drops unused uniforms, and a missing one is fatal at its first use). The
 // per-program behaviour the timeline relies on is checked on pixels.
+#include "Files.hpp"
 #include "GlContext.hpp"
 #include "demo/Demo.hpp"
 #include "framework/Shaders.hpp"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 namespace shaders = framework::opengl::shaders;
 
 std::string readSource(const std::string& name) {
-    std::ifstream in(std::string(TOVEN_SOURCE_DIR) + "/data/Shaders/" + name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return testsupport::readText(std::string(TOVEN_SOURCE_DIR) + "/data/Shaders/" + name);
 }
 
 class DemoShaders : public testing::Test {

@@ -30,26 +30,19 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from toven import PrivateX, main_beat, main_beat_ms  # noqa: E402
+
 RATE = 44100
 FRAME_BYTES = 4  # 16-bit stereo
 BLOCK_FRAMES = 2048  # the output block of our audio library under SDL
 # The player reports the position half an output period ahead of what was
 # handed to the output: 46 ms * 44100 * 0.0005 frames.
 LATENCY_FRAMES = int(46 * 44100.0 * 0.0005)
-BEAT_MS = 60000.0 / 138.0
-MAIN_START_MS = 2000.0 + 13913.0439
 WIDTH, HEIGHT = 1280, 800
 
 START_UP_LIMIT_S = 300.0
 LINKED = "shaders linked ok"
-
-
-def main_beat_ms(beat):
-    return MAIN_START_MS + beat * BEAT_MS
-
-
-def main_beat(ms):
-    return (ms - MAIN_START_MS) / BEAT_MS
 
 
 def burst(start_ms, end_ms, step_ms, label):
@@ -192,45 +185,6 @@ class RingMeasure:
 # ---- the run ----------------------------------------------------------------
 
 
-class Screen:
-    """Xvfb at 1280x800x24 on a display number of its own choosing, its screen
-    kept in a file."""
-
-    def __init__(self, fbdir):
-        read, write = os.pipe()
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % (WIDTH, HEIGHT),
-             "-nolisten", "tcp", "-noreset", "-fbdir", fbdir],
-            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        deadline = time.monotonic() + 30
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
-            chunk = os.read(read, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read)
-        if not number.strip():
-            self.stop()
-            raise RuntimeError("Xvfb did not start")
-        self.display = ":" + number.decode().strip()
-        self.file = os.path.join(fbdir, "Xvfb_screen0")
-
-    def grab(self):
-        with open(self.file, "rb") as f:
-            return f.read()
-
-    def stop(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
-
-
 class AudioClock:
     """The music position, read from the growth of the disk driver's file.
 
@@ -347,7 +301,7 @@ class Run:
     def play(self):
         fbdir = os.path.join(self.work, "fb")
         os.makedirs(fbdir)
-        screen = Screen(fbdir)
+        screen = PrivateX(WIDTH, HEIGHT, fbdir=fbdir)
         clock = AudioClock(self.audio_path)
         env = dict(os.environ)
         env.update({"DISPLAY": screen.display, "SDL_AUDIODRIVER": "disk",

@@ -1,4 +1,6 @@
 #include "effects/Bands.hpp"
+
+#include "Caught.hpp"
 #include "util/ColorSpaces.hpp"
 #include "util/Failure.hpp"
 #include "util/Misc.hpp"
@@ -25,14 +27,7 @@ void fillNoise() {
 
 float noiseAt(std::uint32_t i) { return noise::noiseTable()[i & 0xFFFFu]; }
 
-std::string fatalText(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const failure::FatalError& e) {
-        return e.what();
-    }
-    return "(no fatal error)";
-}
+std::string fatalText(const std::function<void()>& f) { return testsupport::messageOf<failure::FatalError>(f); }
 
 // ------------------------------------------------------------------ scrollIt
 

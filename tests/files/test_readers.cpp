@@ -50,7 +50,7 @@ std::vector<std::uint8_t> jpeg() {
 // its table, as the start-up does.
 class Readers : public testing::Test {
 protected:
-    packtest::TempDir dir;
+    testsupport::TempDir dir;
     std::string packPath;
     std::vector<std::uint8_t> packBytes;
 
@@ -70,7 +70,7 @@ protected:
         };
         packPath = (dir.path / "stuff.dat").string();
         packBytes = packtest::buildPack(entries);
-        packtest::writeFile(packPath, packBytes);
+        testsupport::writeFile(packPath, packBytes);
         files::exepath::setBasePath(dir.str() + "/");
         loadPackTable(packPath);
     }
@@ -209,7 +209,7 @@ TEST_F(Readers, FailuresPrintOneLineAndExitWithStatusOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        packtest::writeFile(packPath, packBytes);  // a case may have removed it
+        testsupport::writeFile(packPath, packBytes);  // a case may have removed it
         EXPECT_EXIT(
             {
                 packtest::stdoutToStderr();

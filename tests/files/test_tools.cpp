@@ -9,13 +9,21 @@
 #include <vector>
 
 #include "PackFixture.hpp"
+#include "Process.hpp"
 #include "files/MD5.hpp"
 #include "files/Packed.hpp"
 
 namespace fs = std::filesystem;
-using packtest::RunResult;
+using testsupport::RunResult;
 
 namespace {
+
+// Runs program with the arguments from the working directory.
+RunResult runTool(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& dir) {
+    std::vector<std::string> argv{program.string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return testsupport::run(argv, {}, dir);
+}
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -31,8 +39,8 @@ std::string plainDigest(const std::vector<std::uint8_t>& bytes) {
 
 class Tools : public testing::Test {
 protected:
-    packtest::TempDir bin;
-    packtest::TempDir work;
+    testsupport::TempDir bin;
+    testsupport::TempDir work;
     fs::path writer, digest, checker;
 
     struct Input {
@@ -42,9 +50,9 @@ protected:
     std::vector<Input> inputs;
 
     void SetUp() override {
-        writer = packtest::installExecutable("packwriter", bin.path);
-        digest = packtest::installExecutable("packdigest", bin.path);
-        checker = packtest::installExecutable("packcheck", bin.path);
+        writer = testsupport::installExecutable("packwriter", bin.path);
+        digest = testsupport::installExecutable("packdigest", bin.path);
+        checker = testsupport::installExecutable("packcheck", bin.path);
         std::vector<std::uint8_t> large(5000);
         for (std::size_t i = 0; i < large.size(); ++i)
             large[i] = static_cast<std::uint8_t>(i * 37 + i / 256);
@@ -54,7 +62,7 @@ protected:
             {"Data/large.bin", large},
             {"Rec/empty.txt", {}},
         };
-        for (const Input& in : inputs) packtest::writeFile(work.path / in.name, in.bytes);
+        for (const Input& in : inputs) testsupport::writeFile(work.path / in.name, in.bytes);
     }
 
     std::vector<std::string> names() const {
@@ -65,7 +73,7 @@ protected:
 
     fs::path pack() const { return bin.path / "stuff.dat"; }
 
-    RunResult writeAll() { return packtest::run(writer, names(), work.path); }
+    RunResult writeAll() { return runTool(writer, names(), work.path); }
 };
 
 }  // namespace
@@ -88,7 +96,7 @@ TEST_F(Tools, WriterOutputVerifiesAndReadsBack) {
     EXPECT_FALSE(fs::exists(work.path / "stuff.dat")) << "written beside the writer";
 
     std::vector<std::string> args = names();
-    RunResult c = packtest::run(checker, args, work.path);
+    RunResult c = runTool(checker, args, work.path);
     ASSERT_EQ(c.status, 0) << c.out << c.err;
     std::vector<std::string> got = lines(c.out);
     ASSERT_EQ(got.size(), 1 + inputs.size());
@@ -101,14 +109,14 @@ TEST_F(Tools, WriterOutputVerifiesAndReadsBack) {
 TEST_F(Tools, DigestToolWriterLineAndStoredHashAgree) {
     RunResult w = writeAll();
     ASSERT_EQ(w.status, 0) << w.err;
-    RunResult d = packtest::run(digest, names(), work.path);
+    RunResult d = runTool(digest, names(), work.path);
     ASSERT_EQ(d.status, 0) << d.err;
     std::vector<std::string> digestLines = lines(d.out);
     ASSERT_EQ(digestLines.size(), inputs.size() + 1);
     EXPECT_EQ(digestLines.back(), "ok.");
 
     std::vector<std::string> writerLines = lines(w.out);
-    std::vector<std::uint8_t> bytes = packtest::readFile(pack());
+    std::vector<std::uint8_t> bytes = testsupport::readFile(pack());
     std::size_t at = 0;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         std::string stored = inputs[i].name + " -> " + packtest::wordsText(&bytes[at + 64]);
@@ -126,7 +134,7 @@ TEST_F(Tools, IndependentReaderAgreesWithTheWriter) {
     seeds << TOVEN_SCRAMBLE_KEY_SEED << ' ' << TOVEN_DIGEST_KEY_SEED;
     std::string s, dseed;
     std::istringstream(seeds.str()) >> s >> dseed;
-    RunResult r = packtest::run("python3", {TOVEN_PACK_REFERENCE, "read", s, dseed, pack().string()},
+    RunResult r = runTool("python3", {TOVEN_PACK_REFERENCE, "read", s, dseed, pack().string()},
                                 work.path);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     std::vector<std::string> got = lines(r.out);
@@ -139,8 +147,8 @@ TEST_F(Tools, IndependentReaderAgreesWithTheWriter) {
     fs::remove(pack());
     std::vector<std::string> args = {TOVEN_PACK_REFERENCE, "write", s, dseed, pack().string()};
     for (const auto& in : inputs) args.push_back(in.name + "=" + (work.path / in.name).string());
-    ASSERT_EQ(packtest::run("python3", args, work.path).status, 0);
-    RunResult c = packtest::run(checker, {"Shaders/odd.fsh", "Data\\large.bin"}, work.path);
+    ASSERT_EQ(runTool("python3", args, work.path).status, 0);
+    RunResult c = runTool(checker, {"Shaders/odd.fsh", "Data\\large.bin"}, work.path);
     ASSERT_EQ(c.status, 0) << c.out << c.err;
     EXPECT_EQ(lines(c.out), (std::vector<std::string>{
                                 "oke", "Shaders/odd.fsh: 6 bytes " + plainDigest(inputs[1].bytes),
@@ -149,14 +157,14 @@ TEST_F(Tools, IndependentReaderAgreesWithTheWriter) {
 
 TEST_F(Tools, OneChangedByteInAnyEntryStopsTheStart) {
     ASSERT_EQ(writeAll().status, 0);
-    const std::vector<std::uint8_t> good = packtest::readFile(pack());
+    const std::vector<std::uint8_t> good = testsupport::readFile(pack());
     std::size_t at = 0;
     for (const Input& in : inputs) {
         if (!in.bytes.empty()) {
             std::vector<std::uint8_t> bad = good;
             bad[at + 88 + in.bytes.size() - 1] ^= 0x04;
-            packtest::writeFile(pack(), bad);
-            RunResult c = packtest::run(checker, {}, work.path);
+            testsupport::writeFile(pack(), bad);
+            RunResult c = runTool(checker, {}, work.path);
             EXPECT_EQ(c.status, 1) << in.name;
             EXPECT_EQ(c.out, "data corrupted: " + in.name + "\n");
         }
@@ -165,16 +173,16 @@ TEST_F(Tools, OneChangedByteInAnyEntryStopsTheStart) {
 }
 
 TEST_F(Tools, StartUpFindsThePackBesideTheExecutableOnly) {
-    packtest::writeFile(work.path / "stuff.dat", packtest::buildPack({{"a", {1, 2}, 1}}));
-    RunResult c = packtest::run(checker, {}, work.path);
+    testsupport::writeFile(work.path / "stuff.dat", packtest::buildPack({{"a", {1, 2}, 1}}));
+    RunResult c = runTool(checker, {}, work.path);
     EXPECT_EQ(c.status, 1);
     EXPECT_EQ(c.out, "fatal error: file not found: " + bin.str() + "/stuff.dat\n")
         << "the working directory plays no part";
 
-    packtest::writeFile(pack(), packtest::buildPack({{"a", {1, 2}, 1}}));
-    packtest::TempDir elsewhere;
+    testsupport::writeFile(pack(), packtest::buildPack({{"a", {1, 2}, 1}}));
+    testsupport::TempDir elsewhere;
     fs::create_symlink(checker, elsewhere.path / "linked");
-    RunResult b = packtest::run(elsewhere.path / "linked", {"--base"}, work.path);
+    RunResult b = runTool(elsewhere.path / "linked", {"--base"}, work.path);
     EXPECT_EQ(b.status, 0) << b.err;
     EXPECT_EQ(b.out, "base before: ./\noke\nbase after: " + bin.str() + "/\n")
         << "a symbolic link resolves to the real executable";
@@ -193,19 +201,19 @@ TEST_F(Tools, ReadersFailAfterStartUpWithTheirMessages) {
         {{"--seek=Rec/params.txt"}, "oke\nseeking at encrypted data\n"},
     };
     for (const Case& c : cases) {
-        RunResult r = packtest::run(checker, c.args, work.path);
+        RunResult r = runTool(checker, c.args, work.path);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, c.out);
     }
 }
 
 TEST_F(Tools, WriterWithNothingToPackWritesAnEmptyFile) {
-    RunResult w = packtest::run(writer, {}, work.path);
+    RunResult w = runTool(writer, {}, work.path);
     EXPECT_EQ(w.status, 0);
     EXPECT_EQ(w.out, "output = " + pack().string() + "\nok.\n");
     ASSERT_TRUE(fs::exists(pack()));
     EXPECT_EQ(fs::file_size(pack()), 0u);
-    RunResult c = packtest::run(checker, {}, work.path);
+    RunResult c = runTool(checker, {}, work.path);
     EXPECT_EQ(c.status, 1) << "an empty pack holds no entry";
     EXPECT_EQ(c.out.rfind("fatal error: pack entry header at offset 0 runs past the end", 0), 0u)
         << c.out;
@@ -214,8 +222,8 @@ TEST_F(Tools, WriterWithNothingToPackWritesAnEmptyFile) {
 TEST_F(Tools, WriterRefusesBadInputAndLeavesTheOldPack) {
     const std::string longName = "Rec/" + std::string(57, 'n');  // 61 bytes
     const std::string edgeName = "Rec/" + std::string(56, 'e');  // 60 bytes
-    packtest::writeFile(work.path / longName, {1});
-    packtest::writeFile(work.path / edgeName, {2});
+    testsupport::writeFile(work.path / longName, {1});
+    testsupport::writeFile(work.path / edgeName, {2});
     fs::create_directories(work.path / "Shaders/dir");
     {
         // 2^31 bytes, sparse: refused from its size, before reading.
@@ -225,7 +233,7 @@ TEST_F(Tools, WriterRefusesBadInputAndLeavesTheOldPack) {
         fs::resize_file(work.path / "huge", 2147483648ull);
     }
     ASSERT_EQ(writeAll().status, 0);
-    const std::vector<std::uint8_t> before = packtest::readFile(pack());
+    const std::vector<std::uint8_t> before = testsupport::readFile(pack());
 
     struct Case {
         std::vector<std::string> args;
@@ -238,25 +246,25 @@ TEST_F(Tools, WriterRefusesBadInputAndLeavesTheOldPack) {
         {{"huge"}, "input of 2^31 bytes or more: huge"},
     };
     for (const Case& c : cases) {
-        RunResult w = packtest::run(writer, c.args, work.path);
+        RunResult w = runTool(writer, c.args, work.path);
         EXPECT_EQ(w.status, 1) << c.message;
         EXPECT_EQ(w.err, "packwriter: " + c.message + "\n");
         EXPECT_EQ(w.out.find("ok."), std::string::npos) << w.out;
-        EXPECT_EQ(packtest::readFile(pack()), before) << "the old pack stays whole";
+        EXPECT_EQ(testsupport::readFile(pack()), before) << "the old pack stays whole";
         std::size_t files = 0;
         for ([[maybe_unused]] const auto& e : fs::directory_iterator(bin.path)) ++files;
         EXPECT_EQ(files, 4u) << "no temporary file left behind";
     }
 
-    RunResult edge = packtest::run(writer, {edgeName}, work.path);
+    RunResult edge = runTool(writer, {edgeName}, work.path);
     ASSERT_EQ(edge.status, 0) << edge.err;
-    std::vector<std::uint8_t> bytes = packtest::readFile(pack());
+    std::vector<std::uint8_t> bytes = testsupport::readFile(pack());
     EXPECT_EQ(bytes[0], 60);
     EXPECT_EQ(std::string(bytes.begin() + 4, bytes.begin() + 64), edgeName) << "no zero byte after it";
 }
 
 TEST_F(Tools, DigestToolStopsAtAFileItCannotRead) {
-    RunResult d = packtest::run(digest, {"Rec/params.txt", "Rec/none.txt", "Rec/empty.txt"}, work.path);
+    RunResult d = runTool(digest, {"Rec/params.txt", "Rec/none.txt", "Rec/empty.txt"}, work.path);
     EXPECT_EQ(d.status, 1);
     EXPECT_EQ(lines(d.out).size(), 1u) << d.out;
     EXPECT_EQ(d.err.rfind("packdigest: cannot open Rec/none.txt", 0), 0u) << d.err;

@@ -9,11 +9,10 @@
 #undef None
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <vector>
 
+#include "Files.hpp"
 #include "GlContext.hpp"
 
 namespace {
@@ -225,10 +224,7 @@ TEST(BaseDisplay, ExitFlushesPendingOutput) {
             exitDemo();
         },
         testing::ExitedWithCode(0), "^$");
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), "buffered line\n");
+    EXPECT_EQ(testsupport::readText(path), "buffered line\n");
 }
 
 }  // namespace

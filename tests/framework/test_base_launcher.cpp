@@ -2,133 +2,23 @@
 // its standard output, standard error and exit status.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "PrivateX.hpp"
+#include "Process.hpp"
 
 namespace {
 
 const std::string probe = std::string(TOVEN_BIN_DIR) + "/framework_probe";
 const std::string head = "The following OpenGL extensions are required but not supported: \n";
 
-using Env = std::map<std::string, std::string>;
-
-std::vector<char*> cStrings(std::vector<std::string>& strings) {
-    std::vector<char*> out;
-    for (auto& s : strings) out.push_back(s.data());
-    out.push_back(nullptr);
-    return out;
-}
-
-// A child process with its standard output on a pipe and its standard error
-// in a file.
-class Child {
-public:
-    Child(std::vector<std::string> argv, const Env& overrides) {
-        std::map<std::string, std::string> env;
-        for (char** e = environ; *e; ++e) {
-            std::string kv = *e;
-            auto eq = kv.find('=');
-            if (eq != std::string::npos) env[kv.substr(0, eq)] = kv.substr(eq + 1);
-        }
-        for (const auto& [k, v] : overrides) env[k] = v;
-        std::vector<std::string> envStrings;
-        for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
-
-        int fds[2];
-        if (pipe(fds) != 0) throw std::runtime_error("pipe");
-        errPath_ = testing::TempDir() + "probe_err_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        auto a = cStrings(argv);
-        auto e = cStrings(envStrings);
-        if (posix_spawn(&pid_, a[0], &actions, nullptr, a.data(), e.data()) != 0) throw std::runtime_error("spawn");
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        out_ = fds[0];
-    }
-    ~Child() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        close(out_);
-    }
-
-    // Reads standard output until a line equal to line arrives; false on
-    // end of output or timeout.
-    bool waitForLine(const std::string& line, int timeoutMs = 30000) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (true) {
-            std::istringstream lines(output_);
-            for (std::string l; std::getline(lines, l);)
-                if (l == line) return true;
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !readSome(static_cast<int>(left.count()))) return false;
-        }
-    }
-
-    // Waits for the exit (killing the child after the timeout); returns the
-    // exit status, or -1 when it did not exit normally.
-    int finish(int timeoutMs = 60000) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (readSome(100) || std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            pid_t r = waitpid(pid_, &status, WNOHANG);
-            if (r == pid_) {
-                pid_ = -1;
-                while (readSome(100)) {
-                }
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-        }
-        return -1;
-    }
-
-    const std::string& out() const { return output_; }
-    std::string err() const {
-        std::ifstream in(errPath_);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-private:
-    bool readSome(int timeoutMs) {
-        pollfd p{out_, POLLIN, 0};
-        if (poll(&p, 1, timeoutMs) <= 0) return false;
-        char buffer[4096];
-        ssize_t n = read(out_, buffer, sizeof buffer);
-        if (n <= 0) return false;
-        output_.append(buffer, static_cast<std::size_t>(n));
-        return true;
-    }
-    static inline int counter = 0;
-    pid_t pid_ = -1;
-    int out_ = -1;
-    std::string output_;
-    std::string errPath_;
-};
-
+using testsupport::Child;
+using testsupport::Env;
 using testsupport::PrivateX;
+using testsupport::xdotool;
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -183,8 +73,8 @@ const std::map<std::string, std::string> resetState = {
 
 void expectFrames(const Child& child, const std::string& initLine, const std::string& sizeAndViewport,
                   const std::string& window) {
-    auto lines = linesOf(child.out());
-    ASSERT_EQ(lines.size(), 7u) << child.out();
+    auto lines = linesOf(child.out);
+    ASSERT_EQ(lines.size(), 7u) << child.out;
     EXPECT_EQ(lines[0], initLine);
     EXPECT_EQ(lines[1], "frame 1 drawn");
     EXPECT_EQ(lines[3], "frame 2 drawn");
@@ -206,7 +96,7 @@ TEST(BaseLauncher, FramesResetStateAndQuitAfterTheRequestingFrame) {
     EXPECT_EQ(child.finish(), 0);
     expectFrames(child, "init cell=1028x768 npot=1 multisample=1", "cell=1028x768 viewport=0,63,1028,642",
                  "1028x768 at 0,0");
-    EXPECT_EQ(child.err(), "");
+    EXPECT_EQ(child.err, "");
 }
 
 TEST(BaseLauncher, FullScreenAtTheScreenSizeIgnoringToolkitOptions) {
@@ -216,7 +106,7 @@ TEST(BaseLauncher, FullScreenAtTheScreenSizeIgnoringToolkitOptions) {
     EXPECT_EQ(child.finish(), 0);
     expectFrames(child, "init cell=1024x768 npot=1 multisample=1", "cell=1024x768 viewport=0,64,1024,640",
                  "1024x768 at 0,0");
-    EXPECT_EQ(child.err(), "");
+    EXPECT_EQ(child.err, "");
 }
 
 TEST(BaseLauncher, DriverRefusalsPrintTheirMessageAndExit1) {
@@ -242,7 +132,7 @@ TEST(BaseLauncher, DriverRefusalsPrintTheirMessageAndExit1) {
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         Child child(argv, env);
         EXPECT_EQ(child.finish(), 1) << c.out;
-        EXPECT_EQ(child.out(), c.out);
+        EXPECT_EQ(child.out, c.out);
     }
 }
 
@@ -251,7 +141,7 @@ TEST(BaseLauncher, SafeFormReturnsTheReportInsteadOfRaisingIt) {
     ASSERT_TRUE(x.ok());
     Child child({probe, "safe"}, {{"DISPLAY", x.display()}, {"MESA_EXTENSION_OVERRIDE", "-GL_ARB_shadow"}});
     EXPECT_EQ(child.finish(), 5);
-    EXPECT_EQ(child.out(), "safe: " + head + "GL_ARB_shadow.\n");  // the start-up action did not run
+    EXPECT_EQ(child.out, "safe: " + head + "GL_ARB_shadow.\n");  // the start-up action did not run
 }
 
 TEST(BaseLauncher, AtiSwitchTurnsNonPowerOfTwoOff) {
@@ -260,18 +150,14 @@ TEST(BaseLauncher, AtiSwitchTurnsNonPowerOfTwoOff) {
     for (const char* arg : {"--I-Have-A-Stupid-ATI-Card", "--ati", "aTi"}) {
         Child child({probe, "frames", "640", "480", arg}, {{"DISPLAY", x.display()}});
         EXPECT_EQ(child.finish(), 0);
-        auto lines = linesOf(child.out());
+        auto lines = linesOf(child.out);
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[0], "non-power-of-two textures not allowed.");
         EXPECT_EQ(lines[1], "init cell=640x480 npot=0 multisample=1");
     }
     Child child({probe, "frames", "640", "480", "--ati=1"}, {{"DISPLAY", x.display()}});
     EXPECT_EQ(child.finish(), 0);
-    EXPECT_EQ(linesOf(child.out()).at(0), "init cell=640x480 npot=1 multisample=1");
-}
-
-int xdotool(const std::string& display, const std::string& args) {
-    return std::system(("DISPLAY=" + display + " xdotool " + args).c_str());
+    EXPECT_EQ(linesOf(child.out).at(0), "init cell=640x480 npot=1 multisample=1");
 }
 
 // Real X input through the toolkit: modifiers from the event, buttons from
@@ -280,10 +166,10 @@ TEST(BaseLauncher, KeyAndMouseEventsReachTheCallbacks) {
     PrivateX x(640, 400);
     ASSERT_TRUE(x.ok());
     Child child({probe, "keys"}, {{"DISPLAY", x.display()}});
-    ASSERT_TRUE(child.waitForLine("ready")) << child.out() << child.err();
-    ASSERT_EQ(xdotool(x.display(), "mousemove 300 200 keydown shift click 1 keyup shift"), 0);
-    ASSERT_EQ(xdotool(x.display(), "mousedown 3 mousemove 150 120 mouseup 3"), 0);
-    ASSERT_EQ(xdotool(x.display(), "key ctrl+F1 a Escape"), 0);
+    ASSERT_TRUE(child.waitForLine("ready")) << child.out << child.err;
+    ASSERT_EQ(xdotool(x.display(), {"mousemove", "300", "200", "keydown", "shift", "click", "1", "keyup", "shift"}), 0);
+    ASSERT_EQ(xdotool(x.display(), {"mousedown", "3", "mousemove", "150", "120", "mouseup", "3"}), 0);
+    ASSERT_EQ(xdotool(x.display(), {"key", "ctrl+F1", "a", "Escape"}), 0);
     EXPECT_EQ(child.finish(), 0);
     const std::vector<std::string> expected = {
         "ready",
@@ -317,7 +203,7 @@ TEST(BaseLauncher, KeyAndMouseEventsReachTheCallbacks) {
         "key char 27 released shift=0 ctrl=0 alt=0",
         "state 00000",
     };
-    EXPECT_EQ(linesOf(child.out()), expected);
+    EXPECT_EQ(linesOf(child.out), expected);
 }
 
 }  // namespace

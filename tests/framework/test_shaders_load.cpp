@@ -6,7 +6,7 @@
 #include "GlContext.hpp"
 #include "framework/LoadShaders.hpp"
 #include "framework/Shaders.hpp"
-#include "test_textures_pack.hpp"
+#include "PackFixture.hpp"
 
 namespace ls = framework::opengl::loadshaders;
 namespace sh = framework::opengl::shaders;
@@ -21,14 +21,14 @@ class LoadShaders : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         testsupport::ensureGlContext();
-        packDir = testpack::installPack({{"Shaders/copy.vsh", vertexText},
+        packDir = packtest::installPack({{"Shaders/copy.vsh", vertexText},
                                          {"Shaders/copy.fsh", fragmentText},
                                          {"Shaders/raw.vsh", rawText},
                                          {"Shaders/vonly.vsh", vertexText},
                                          {"Shaders/fonly.fsh", fragmentText}});
     }
     static void TearDownTestSuite() { packDir.reset(); }
-    static inline std::unique_ptr<packtest::TempDir> packDir;
+    static inline std::unique_ptr<testsupport::TempDir> packDir;
 };
 
 TEST_F(LoadShaders, SourceNames) {

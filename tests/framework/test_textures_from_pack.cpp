@@ -17,7 +17,7 @@
 #include "framework/Base.hpp"
 #include "framework/Texturing.hpp"
 #include "test_textures_gl.hpp"
-#include "test_textures_pack.hpp"
+#include "PackFixture.hpp"
 #include "util/Failure.hpp"
 
 namespace tx = framework::opengl::texturing;
@@ -80,18 +80,18 @@ class PackTextures : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         testsupport::ensureGlContext();
-        std::vector<testpack::Entry> entries = {{"Data/grad.jpg", jpeg(grad)},
+        std::vector<packtest::NamedBytes> entries = {{"Data/grad.jpg", jpeg(grad)},
                                                 {"Data/grey.jpg", jpeg(grey)},
                                                 {"Data/wide.jpg", jpeg(wide)},
                                                 {"Data/bad.jpg", "this is no picture"}};
         for (int i = 0; i < 6; ++i)
             entries.push_back({"Data/sky" + std::to_string(i) + ".jpg",
                                jpeg(solid(8, faceColours[i][0], faceColours[i][1], faceColours[i][2]))});
-        pack = testpack::installPack(entries);
+        pack = packtest::installPack(entries);
     }
     static void TearDownTestSuite() { pack.reset(); }
     void SetUp() override { base::npotCell.set(true); }
-    static inline std::unique_ptr<packtest::TempDir> pack;
+    static inline std::unique_ptr<testsupport::TempDir> pack;
 };
 
 // Runs in a child before any test of this process sets the registry (the

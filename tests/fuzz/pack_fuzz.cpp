@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Files.hpp"
 #include "files/ExePath.hpp"
 #include "files/MD5.hpp"
 #include "files/Packed.hpp"
@@ -24,14 +25,12 @@ struct Refused {};
 
 void refuse(std::string_view) { throw Refused{}; }
 
-std::string& packDir() {
-    static std::string* dir = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pack-fuzz-XXXXXX";
-        if (!::mkdtemp(pattern.data())) std::abort();
-        return new std::string(pattern + "/");
-    }();
-    return *dir;
+// A scratch directory under TMPDIR, kept for the whole run (never destroyed:
+// the fuzz script removes TMPDIR afterwards).
+const std::string& packDir() {
+    static const auto* dir = new testsupport::TempDir;
+    static const std::string path = dir->str() + "/";
+    return path;
 }
 
 std::uint32_t load(const std::uint8_t* p) {

@@ -1,5 +1,5 @@
-// Helpers of the tests that run our audio library for real: scratch files,
-// external tools, the wall clock.
+// Helpers of the tests that run our audio library for real: tones made with
+// sox and oggenc, files decoded with sox, the wall clock.
 #pragma once
 
 #include <chrono>
@@ -9,20 +9,10 @@
 
 namespace audiotest {
 
-// A fresh scratch directory for one test.
-std::string scratchDirectory();
-
-// Runs a shell command; true when it exits with status 0.
-bool run(const std::string& command);
-
-// Runs a shell command and returns its standard output.
-std::string output(const std::string& command);
-
-// Encodes a tone with sox and oggenc: seconds long, at rate and channels.
+// Encodes a tone with sox and oggenc into dir/name: seconds long, at rate and
+// channels.
 std::string makeOgg(const std::string& dir, const std::string& name, double seconds, int rate,
                     int channels);
-
-std::vector<unsigned char> readFile(const std::string& path);
 
 // Milliseconds on the monotonic clock.
 double nowMs();

@@ -10,11 +10,15 @@
 #include <vector>
 
 #include "AudioSupport.hpp"
+#include "Files.hpp"
+#include "Process.hpp"
 #include "audio/BassApi.hpp"
 #include "music/MusicPlayer.hpp"
 
 using namespace musicplayer;
 using namespace audiotest;
+using testsupport::readFile;
+using testsupport::TempDir;
 
 namespace {
 
@@ -51,7 +55,8 @@ TEST_F(LibraryTest, OutputDeviceOneIsSdlsDefault) {
 }
 
 TEST_F(LibraryTest, LengthOfKnownFiles) {
-    const std::string dir = scratchDirectory();
+    const TempDir scratch;
+    const std::string dir = scratch.str();
     struct Case {
         double seconds;
         int channels;
@@ -78,11 +83,14 @@ TEST_F(LibraryTest, LengthOfKnownFiles) {
 }
 
 TEST_F(LibraryTest, FilesThatCannotBePlayedAreRefused) {
-    const std::string dir = scratchDirectory();
+    const TempDir scratch;
+    const std::string dir = scratch.str();
     const std::string garbage = dir + "/garbage.ogg";
-    ASSERT_TRUE(run("head -c 5000 /dev/urandom > " + garbage));
+    const testsupport::RunResult random = testsupport::run({"head", "-c", "5000", "/dev/urandom"});
+    ASSERT_EQ(random.status, 0);
+    testsupport::writeFile(garbage, std::vector<std::uint8_t>(random.out.begin(), random.out.end()));
     const std::string empty = dir + "/empty.ogg";
-    ASSERT_TRUE(run(": > " + empty));
+    testsupport::writeFile(empty, {});
     const std::string rate48 = makeOgg(dir, "rate48.ogg", 1.0, 48000, 2);
     const std::pair<std::string, int> cases[] = {
         {dir + "/missing.ogg", bassErrorFileOpen},
@@ -106,7 +114,8 @@ TEST_F(LibraryTest, FilesThatCannotBePlayedAreRefused) {
 }
 
 TEST_F(LibraryTest, SeeksOutsideTheStreamAreRefusedAndOthersLandOnFrames) {
-    const std::string file = makeOgg(scratchDirectory(), "seek.ogg", 2.0, 44100, 2);
+    const TempDir scratch;
+    const std::string file = makeOgg(scratch.str(), "seek.ogg", 2.0, 44100, 2);
     std::uint32_t stream = BASS_StreamCreateFile(0, file.c_str(), 0, 0, 4);
     ASSERT_NE(stream, 0u);
     const std::uint64_t end = 88200 * 4;
@@ -249,8 +258,8 @@ TEST_F(LibraryTest, VolumeAttributesAreCheckedAndKept) {
 // the frame the stream was moved to.
 TEST_F(LibraryTest, DiskOutputEqualsTheDecodedTrack) {
     musicShutdown();
-    const std::string dir = scratchDirectory();
-    const std::string raw = dir + "/out.raw";
+    const TempDir scratch;
+    const std::string raw = scratch.str() + "/out.raw";
     setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
     startOutput("disk");
     EXPECT_STREQ(musicDeviceName(1), "default output (SDL disk)");

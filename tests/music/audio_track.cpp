@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "AudioSupport.hpp"
+#include "Files.hpp"
+#include "Process.hpp"
 
 using namespace audiotest;
+using testsupport::readFile;
+using testsupport::run;
 
 namespace {
 
@@ -21,15 +25,16 @@ constexpr double beatSeconds = 60.0 / 138.0;
 double beatTime(double demoBeat) { return 2.0 + demoBeat * beatSeconds; }
 
 TEST(TrackTest, FormatAndLength) {
-    EXPECT_EQ(output("soxi -r " + track), "44100\n");
-    EXPECT_EQ(output("soxi -c " + track), "2\n");
-    const long frames = std::atol(output("soxi -s " + track).c_str());
+    EXPECT_EQ(run({"soxi", "-r", track}).out, "44100\n");
+    EXPECT_EQ(run({"soxi", "-c", track}).out, "2\n");
+    const long frames = std::atol(run({"soxi", "-s", track}).out.c_str());
     EXPECT_GE(frames, 163L * 44100);
 }
 
 TEST(TrackTest, TheGeneratorMakesTheSameFileEveryTime) {
-    const std::string again = scratchDirectory() + "/zene.ogg";
-    ASSERT_TRUE(run(std::string(MUSICGEN_PATH) + " " + again));
+    const testsupport::TempDir scratch;
+    const std::string again = scratch.str() + "/zene.ogg";
+    ASSERT_EQ(run({MUSICGEN_PATH, again}).status, 0);
     EXPECT_TRUE(readFile(again) == readFile(track));
 }
 

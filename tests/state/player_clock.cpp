@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Process.hpp"
 #include "music/MusicPlayer.hpp"
 #include "state/Clock.hpp"
 #include "state/GlobalState.hpp"
@@ -22,8 +23,9 @@ protected:
     static void SetUpTestSuite() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         std::string path = testing::TempDir() + "state_clock_tone.ogg";
-        std::string make = "sox -q -n -r 44100 -c 2 '" + path + "' synth 8 sine 440";
-        ASSERT_EQ(std::system(make.c_str()), 0) << make;
+        const testsupport::RunResult made =
+            testsupport::run({"sox", "-q", "-n", "-r", "44100", "-c", "2", path, "synth", "8", "sine", "440"});
+        ASSERT_EQ(made.status, 0) << made.err;
         ASSERT_EQ(musicplayer::musicCheckVersion(), 1);
         ASSERT_GE(musicplayer::musicDeviceCount(), 1);
         ASSERT_EQ(musicplayer::musicInit(1), 1);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../util/Caught.hpp"
+#include "Caught.hpp"
 #include "StateFixture.hpp"
 #include "state/GlobalState.hpp"
 #include "util/Failure.hpp"
@@ -13,8 +13,8 @@ namespace {
 using namespace globalstate;
 using statetest::inFreshProcess;
 
-std::string reportOf(const std::function<void()>& f) { return messageOf<failure::ErrorReport>(f); }
-std::string fatalOf(const std::function<void()>& f) { return messageOf<failure::FatalError>(f); }
+std::string reportOf(const std::function<void()>& f) { return testsupport::messageOf<failure::ErrorReport>(f); }
+std::string fatalOf(const std::function<void()>& f) { return testsupport::messageOf<failure::FatalError>(f); }
 
 TEST(SlotArray, ChecksEveryIndexAndKeepsWrites) {
     SlotArray array;

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../util/Caught.hpp"
+#include "Caught.hpp"
 #include "StateFixture.hpp"
 #include "state/Clock.hpp"
 #include "util/Failure.hpp"
@@ -116,7 +116,7 @@ TEST_F(StateTest, SlotOutsideTheArrayFailsAndKeepsEarlierEffects) {
         std::vector<ParamEvent> events{ev(0.0f, "old", 1, 4.0f), ev(0.0f, "old", bad, 5.0f),
                                        ev(0.0f, "new", bad, 6.0f)};
         std::vector<ParamEvent> oneNew{ev(0.0f, "new", bad, 6.0f)};
-        EXPECT_EQ(messageOf<failure::ErrorReport>([&] { fireDueEvents(1.0f, events); }),
+        EXPECT_EQ(testsupport::messageOf<failure::ErrorReport>([&] { fireDueEvents(1.0f, events); }),
                   "Error in array index");
         EXPECT_EQ(slots("old"), (std::vector<float>{0, 4, 0, 0, 0, 0, 0, 0}));
         EXPECT_THROW(fireDueEvents(1.0f, oneNew), failure::ErrorReport);

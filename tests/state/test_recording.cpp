@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../util/Caught.hpp"
+#include "Caught.hpp"
 #include "StateFixture.hpp"
 #include "state/Recording.hpp"
 #include "util/Failure.hpp"
@@ -77,7 +77,7 @@ TEST_F(RecordingTest, GetParamValuesReadsSlotsOrFails) {
     EXPECT_EQ(getParamValues("p", -1), std::vector<float>{});
     EXPECT_EQ(getParamValues("p", 2), (std::vector<float>{1.0f, 2.0f}));
     EXPECT_EQ(getParamValues("p", 8), (std::vector<float>{1, 2, 3, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(messageOf<failure::ErrorReport>([] { getParamValues("p", 9); }), "Error in array index");
+    EXPECT_EQ(testsupport::messageOf<failure::ErrorReport>([] { getParamValues("p", 9); }), "Error in array index");
     EXPECT_EQ(paramValuesOrEmpty("missing"), std::vector<float>{});
     EXPECT_EQ(paramValuesPadded("p", 10), (std::vector<float>{1, 2, 3, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(paramValuesPadded("p", 0), std::vector<float>{});

@@ -14,7 +14,7 @@ namespace {
 
 using namespace util;
 
-std::string reportOf(const std::function<void()>& f) { return messageOf<failure::ErrorReport>(f); }
+std::string reportOf(const std::function<void()>& f) { return testsupport::messageOf<failure::ErrorReport>(f); }
 
 TEST(Helpers, Numeric) {
     const double tau = 6.283185307179586;

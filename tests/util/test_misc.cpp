@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Caught.hpp"
+#include "Process.hpp"
 #include "util/Failure.hpp"
 
 namespace {
@@ -72,7 +73,7 @@ TEST(Misc, Clamps) {
     EXPECT_EQ(misc::clamp(std::pair{2, 5}, 9), 5);
 }
 
-std::string fatalMessage(const std::function<void()>& f) { return messageOf<failure::FatalError>(f); }
+std::string fatalMessage(const std::function<void()>& f) { return testsupport::messageOf<failure::FatalError>(f); }
 
 TEST(Misc, GroupingDeliversCompleteGroups) {
     const std::vector<int> four{1, 2, 3, 4};
@@ -220,11 +221,7 @@ TEST_F(TimeZone, StampIsUtcWhateverTheZone) {
 }
 
 std::string utcNowFromDate() {
-    std::FILE* p = popen("date -u +_-_%Y_%m_%d_-_%H_%M_%S", "r");
-    if (!p) return {};
-    char buf[64] = {};
-    std::string out = std::fgets(buf, sizeof buf, p) ? buf : "";
-    pclose(p);
+    std::string out = testsupport::run({"date", "-u", "+_-_%Y_%m_%d_-_%H_%M_%S"}).out;
     if (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
 }

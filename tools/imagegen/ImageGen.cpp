@@ -281,23 +281,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string dir = argv[1];
-    struct Job {
-        const char* name;
-        std::function<Image()> make;
-    };
     const std::string font = argv[2];
-    const Job jobs[] = {
-        {"background1_2048_1280_flipped.jpg", sunsetHills},
-        {"background2_2048_1280.jpg", warmClouds},
-        {"background3_2048_1280.jpg", waterCaustics},
-        {"background5_2048_1280.jpg", bokeh},
-        {"moire_tempfix.jpg", moire},
-        {"toven_final.jpg", [&font] { return titlePicture(font); }},
-        {"saturalt_textura_2048-1.jpg", saturatedTexture},
+    // One maker per name of TOVEN_PICTURE_NAMES (the build's one list of the
+    // pictures), in its order.
+    const char* const names[] = {TOVEN_PICTURE_NAMES};
+    const std::function<Image()> makers[] = {
+        sunsetHills, warmClouds, waterCaustics, bokeh, moire, [&font] { return titlePicture(font); },
+        saturatedTexture,
     };
-    for (const Job& job : jobs) {
-        std::string path = dir + "/" + job.name;
-        if (!writeJpeg(path, job.make())) {
+    static_assert(std::size(names) == std::size(makers), "a maker for every picture");
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        std::string path = dir + "/" + names[i];
+        if (!writeJpeg(path, makers[i]())) {
             std::fprintf(stderr, "imagegen: cannot write %s\n", path.c_str());
             return 1;
         }

@@ -11,11 +11,27 @@
 #include <string>
 #include <vector>
 
-#include "test_process_support.hpp"
-
-using namespace demoprocess;
+#include "Files.hpp"
+#include "PrivateX.hpp"
+#include "Process.hpp"
 
 namespace {
+
+namespace fs = std::filesystem;
+using testsupport::Child;
+using testsupport::Seconds;
+using testsupport::TempDir;
+
+// A directory laid out like the build's bin: the demo, its pack, its audio
+// library and its music, each a copy.
+struct Installed {
+    TempDir dir;
+    Installed() {
+        for (const char* name : {"tovenquist", "stuff.dat", "libbass.so", "zene.ogg"})
+            testsupport::installExecutable(name, dir.path);
+    }
+    fs::path file(const std::string& name) const { return dir.path / name; }
+};
 
 const Seconds startUpLimit(240);  // to "shaders linked ok", on a loaded 2-core machine
 const Seconds endLimit(60);
@@ -27,9 +43,11 @@ const std::string vsyncLine = "wglSwapInterval not supported :(";
 
 class DemoProcess : public testing::Test {
 protected:
-    VirtualScreen screen;
+    testsupport::PrivateX screen;  // 1280x800
     Installed bin;
-    packtest::TempDir work;
+    TempDir work;
+
+    void SetUp() override { ASSERT_TRUE(screen.ok()) << "Xvfb did not start"; }
 
     std::map<std::string, std::string> demoEnv(const std::string& audioDriver = "dummy") const {
         return {{"DISPLAY", screen.display()}, {"SDL_AUDIODRIVER", audioDriver}};
@@ -39,11 +57,7 @@ protected:
         return Child({bin.file("tovenquist").string()}, demoEnv(audioDriver), work.path);
     }
 
-    int xdotool(const std::vector<std::string>& args) {
-        std::vector<std::string> argv{"/usr/bin/xdotool"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return runTool(argv, {{"DISPLAY", screen.display()}});
-    }
+    int xdotool(const std::vector<std::string>& args) { return testsupport::xdotool(screen.display(), args); }
 
     std::string startUpFailure(const std::string& audioDriver = "dummy") {
         Child demo = start(audioDriver);
@@ -138,13 +152,13 @@ TEST_F(DemoProcess, NoAudioDeviceIsReportedAndEndsWithStatusOne) {
 TEST_F(DemoProcess, UnplayableMusicFileIsReportedByName) {
     const fs::path music = bin.file("zene.ogg");
     const fs::path source = fs::path(TOVEN_BIN_DIR) / "zene.ogg";
-    std::vector<std::uint8_t> track = packtest::readFile(source);
+    std::vector<std::uint8_t> track = testsupport::readFile(source);
     ASSERT_GT(track.size(), 10000u);
     // A real Ogg Vorbis file at a sample rate the output cannot play as is.
     const fs::path wrongRate = work.path / "wrong-rate.ogg";
-    ASSERT_EQ(runTool({"/usr/bin/sox", "-q", "-n", "-r", "22050", "-c", "2", wrongRate.string(), "synth",
-                       "2", "sine", "440"},
-                      {}),
+    ASSERT_EQ(testsupport::run({"/usr/bin/sox", "-q", "-n", "-r", "22050", "-c", "2", wrongRate.string(), "synth",
+                                "2", "sine", "440"})
+                  .status,
               0);
     std::vector<std::uint8_t> garbage(5000);
     for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<std::uint8_t>(i * 131 + 7);
@@ -159,13 +173,13 @@ TEST_F(DemoProcess, UnplayableMusicFileIsReportedByName) {
         {"empty", {}, true},
         {"not Ogg", garbage, true},
         {"header only", std::vector<std::uint8_t>(track.begin(), track.begin() + 58), true},
-        {"22050 Hz", packtest::readFile(wrongRate), true},
+        {"22050 Hz", testsupport::readFile(wrongRate), true},
     };
     const std::string expected = "oke\n" + deviceLine + "\ncannot play the music file " + music.string() + "\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(music);
-        if (c.present) packtest::writeFile(music, c.contents);
+        if (c.present) testsupport::writeFile(music, c.contents);
         EXPECT_EQ(startUpFailure(), expected);
         EXPECT_EQ(status, 1);
         EXPECT_EQ(err, "");
@@ -176,9 +190,9 @@ TEST_F(DemoProcess, UnplayableMusicFileIsReportedByName) {
 TEST_F(DemoProcess, ShortTrackEndsTheDemoWhenItEnds) {
     const fs::path music = bin.file("zene.ogg");
     fs::remove(music);
-    ASSERT_EQ(runTool({"/usr/bin/sox", "-q", "-n", "-r", "44100", "-c", "2", music.string(), "synth", "4",
-                       "sine", "440"},
-                      {}),
+    ASSERT_EQ(testsupport::run({"/usr/bin/sox", "-q", "-n", "-r", "44100", "-c", "2", music.string(), "synth", "4",
+                                "sine", "440"})
+                  .status,
               0);
     Child demo = start();
     ASSERT_TRUE(demo.waitForLine(linkedLine, startUpLimit)) << demo.out << demo.err;
@@ -217,7 +231,7 @@ std::vector<PackEntry> packEntries(const std::vector<std::uint8_t>& pack) {
 
 TEST_F(DemoProcess, DamagedPackStopsTheStartWithTheEntryName) {
     const fs::path pack = bin.file("stuff.dat");
-    const std::vector<std::uint8_t> good = packtest::readFile(pack);
+    const std::vector<std::uint8_t> good = testsupport::readFile(pack);
     const std::vector<PackEntry> entries = packEntries(good);
     ASSERT_GE(entries.size(), 20u);
     const PackEntry& last = entries.back();
@@ -247,14 +261,14 @@ TEST_F(DemoProcess, DamagedPackStopsTheStartWithTheEntryName) {
         SCOPED_TRACE(c.what);
         std::vector<std::uint8_t> bad = good;
         bad[c.at] ^= 0x20;
-        packtest::writeFile(pack, bad);
+        testsupport::writeFile(pack, bad);
         EXPECT_EQ(startUpFailure(), "data corrupted: " + c.entry.name + "\n");
         EXPECT_EQ(status, 1);
         EXPECT_EQ(err, "");
     }
 
     fs::remove(pack);
-    packtest::writeFile(work.path / "stuff.dat", good);
+    testsupport::writeFile(work.path / "stuff.dat", good);
     EXPECT_EQ(startUpFailure(), "fatal error: file not found: " + pack.string() + "\n")
         << "found beside the executable, not in the working directory";
     EXPECT_EQ(status, 1);

@@ -1,4 +1,4 @@
-#include "test_process_support.hpp"
+#include "Process.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,7 +13,9 @@
 #include <stdexcept>
 #include <thread>
 
-namespace demoprocess {
+extern char** environ;
+
+namespace testsupport {
 
 namespace {
 
@@ -28,6 +30,18 @@ using Clock = std::chrono::steady_clock;
     ::_exit(127);
 }
 
+// A program name without a slash, found in PATH as a shell would.
+std::string resolve(const std::string& program) {
+    if (program.find('/') != std::string::npos) return program;
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/local/bin:/usr/bin:/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + program;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return program;  // execve reports it
+}
+
 // Everything the child needs is prepared before fork: between fork and exec
 // only async-signal-safe calls are made.
 struct Launch {
@@ -36,8 +50,9 @@ struct Launch {
     std::vector<char*> argv;
     std::vector<char*> envp;
 
-    Launch(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& env)
-        : args(arguments) {
+    Launch(const std::vector<std::string>& arguments, const Env& env) : args(arguments) {
+        if (args.empty()) throw std::invalid_argument("no program to run");
+        args[0] = resolve(args[0]);
         std::map<std::string, std::string> all;
         for (char** e = environ; *e; ++e) {
             std::string entry(*e);
@@ -63,20 +78,31 @@ double secondsSince(Clock::time_point start) {
 
 }  // namespace
 
-Child::Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-             const fs::path& workingDirectory) {
+Child::Child(const std::vector<std::string>& argv, const Env& env, const fs::path& workingDirectory,
+             Output output) {
     Launch launch(argv, env);
     const std::string cwd = workingDirectory.string();
-    int outPipe[2], errPipe[2];
-    if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe failed");
+    // Standard output and error of the child: pipe write ends, or /dev/null.
+    int outPipe[2] = {-1, -1}, errPipe[2] = {-1, -1};
+    if (output == Output::Capture) {
+        if (::pipe2(outPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+        if (::pipe2(errPipe, O_CLOEXEC) != 0) {
+            ::close(outPipe[0]);
+            ::close(outPipe[1]);
+            throw std::runtime_error("pipe failed");
+        }
+    } else {
+        outPipe[1] = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        errPipe[1] = ::fcntl(outPipe[1], F_DUPFD_CLOEXEC, 0);
+        if (outPipe[1] < 0 || errPipe[1] < 0) throw std::runtime_error("cannot open /dev/null");
+    }
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         if (::dup2(outPipe[1], 1) < 0 || ::dup2(errPipe[1], 2) < 0) childFailed("dup2");
         int null = ::open("/dev/null", O_RDONLY);
         if (null >= 0) ::dup2(null, 0);
-        if (::chdir(cwd.c_str()) != 0) childFailed("chdir");
+        if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) childFailed("chdir");
         ::execve(launch.argv[0], launch.argv.data(), launch.envp.data());
         childFailed(launch.argv[0]);
     }
@@ -105,7 +131,7 @@ bool Child::pump(int timeoutMs) {
     if (ready <= 0) return true;
     for (int i = 0; i < n; ++i) {
         if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-        char buffer[4096];
+        char buffer[65536];
         ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
         std::string& into = fds[i].fd == outFd_ ? out : err;
         if (got > 0) {
@@ -162,7 +188,10 @@ int Child::finish(Seconds timeout) {
         }
         if (!pump(50)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    while (pump(200)) {
+    // What it wrote before it ended; a process it left behind may hold the
+    // pipes open, so this ends after a few seconds at the latest.
+    const Clock::time_point ended = Clock::now();
+    while (pump(200) && secondsSince(ended) < 5.0) {
     }
     return status_;
 }
@@ -178,63 +207,20 @@ std::vector<std::string> Child::outLines() const {
     return lines;
 }
 
-VirtualScreen::VirtualScreen() {
-    int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
-    const std::string fdText = std::to_string(fds[1]);
-    Launch launch({"/usr/bin/Xvfb", "-displayfd", fdText, "-screen", "0", "1280x800x24", "-nolisten",
-                   "tcp", "-noreset"},
-                  {});
-    pid_ = ::fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-        ::close(fds[0]);
-        int null = ::open("/dev/null", O_RDWR);
-        if (null >= 0) {
-            ::dup2(null, 0);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-        }
-        ::execve(launch.argv[0], launch.argv.data(), launch.envp.data());
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    const Clock::time_point start = Clock::now();
-    while (number.find('\n') == std::string::npos && secondsSince(start) < 30.0) {
-        if (::poll(&p, 1, 200) <= 0) continue;
-        char c[16];
-        ssize_t got = ::read(fds[0], c, sizeof c);
-        if (got <= 0) break;
-        number.append(c, static_cast<std::size_t>(got));
-    }
-    ::close(fds[0]);
-    auto end = number.find('\n');
-    if (end == std::string::npos || end == 0) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-        throw std::runtime_error("Xvfb did not start");
-    }
-    display_ = ":" + number.substr(0, end);
+RunResult run(const std::vector<std::string>& argv, const Env& env, const fs::path& workingDirectory,
+              Seconds timeout) {
+    Child child(argv, env, workingDirectory);
+    RunResult r;
+    r.status = child.finish(timeout);
+    r.out = std::move(child.out);
+    r.err = std::move(child.err);
+    return r;
 }
 
-VirtualScreen::~VirtualScreen() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
+fs::path installExecutable(const std::string& name, const fs::path& dir) {
+    fs::path target = dir / name;
+    fs::copy_file(fs::path(TOVEN_BIN_DIR) / name, target, fs::copy_options::overwrite_existing);
+    return target;
 }
 
-Installed::Installed() {
-    for (const char* name : {"tovenquist", "stuff.dat", "libbass.so", "zene.ogg"})
-        packtest::installExecutable(name, dir.path);
-}
-
-int runTool(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
-    Child tool(argv, env, fs::temp_directory_path());
-    return tool.finish(Seconds(60));
-}
-
-}  // namespace demoprocess
+}  // namespace testsupport

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+namespace testsupport {
+
 template <class E>
 std::string messageOf(const std::function<void()>& f) {
     try {
@@ -13,3 +15,5 @@ std::string messageOf(const std::function<void()>& f) {
     }
     return "no failure";
 }
+
+}  // namespace testsupport

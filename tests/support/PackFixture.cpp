@@ -1,0 +1,67 @@
+#include "PackFixture.hpp"
+
+#include "files/ExePath.hpp"
+#include "files/MD5.hpp"
+#include "files/Packed.hpp"
+
+namespace packtest {
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) {
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+std::vector<std::uint8_t> buildPack(const std::vector<Entry>& entries) {
+    using namespace files;
+    std::vector<std::uint8_t> pack;
+    for (const Entry& e : entries) {
+        packed::File f;
+        f.f_name = e.name;
+        f.f_hash = md5::keyedDigest(e.data.data(), packed::digestKey(),
+                                    static_cast<std::int32_t>(e.data.size()), packed::keyLength);
+        f.f_format = packed::formatFromWord(e.flags);
+        f.f_len = static_cast<std::int32_t>(e.data.size());
+        std::uint8_t header[packed::entryHeaderSize];
+        packed::writeEntryHeader(header, f);
+        pack.insert(pack.end(), header, header + sizeof header);
+        std::vector<std::uint8_t> data = e.data;
+        if (e.flags & 1u)
+            md5::xorWithKey(data.data(), packed::scrambleKey(), f.f_len, packed::keyLength);
+        pack.insert(pack.end(), data.begin(), data.end());
+    }
+    return pack;
+}
+
+std::unique_ptr<testsupport::TempDir> installPack(const std::vector<NamedBytes>& entries) {
+    auto dir = std::make_unique<testsupport::TempDir>();
+    std::vector<Entry> packed;
+    for (const auto& e : entries) packed.push_back({e.name, bytesOf(e.bytes)});
+    const auto packPath = dir->path / files::packed::packFileName;
+    testsupport::writeFile(packPath, buildPack(packed));
+    files::exepath::setBasePath(dir->str() + "/");
+    files::packed::loadPackTable(packPath.string());
+    return dir;
+}
+
+std::string hexOf(const std::uint8_t* bytes, std::size_t n) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) {
+        out += digits[bytes[i] >> 4];
+        out += digits[bytes[i] & 15];
+    }
+    return out;
+}
+
+std::string wordsText(const std::uint8_t* stored) {
+    std::string out;
+    char group[9];
+    for (int w = 0; w < 4; ++w) {
+        const std::uint8_t* b = stored + 4 * w;
+        std::snprintf(group, sizeof group, "%02x%02x%02x%02x", b[3], b[2], b[1], b[0]);
+        if (w) out += ':';
+        out += group;
+    }
+    return out;
+}
+
+}  // namespace packtest
