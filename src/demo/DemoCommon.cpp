@@ -44,9 +44,24 @@ std::array<float, 4> quantizeColor(const std::function<std::array<float, 4>(floa
     return y;
 }
 
+vectors::Vec4 quantizeColorVec4(const std::function<vectors::Vec4(float)>& f, float x) {
+    auto q = quantizeColor([&f](float v) {
+        vectors::Vec4 c = f(v);
+        return std::array<float, 4>{c.x, c.y, c.z, c.w};
+    }, x);
+    return {q[0], q[1], q[2], q[3]};
+}
+
 float noiseJitterAt(float ms, float rate) {
     std::int32_t i = ceilToInt32((ms - 2000.0f) * rate);
     return noise::noiseTable()[static_cast<std::uint32_t>(i) & 0xFFFFu];
+}
+
+float fixedRateJitterAt(float ms) { return noiseJitterAt(ms, fixedJitterRate); }
+
+std::vector<float> fixedRateJitterListAt(float ms, std::int32_t count) {
+    std::uint32_t k = static_cast<std::uint32_t>(ceilToInt32((ms - 2000.0f) * fixedJitterRate));
+    return noise::noiseList(static_cast<std::int32_t>(k + 1u), count);
 }
 
 AlphaPulse growingAlphaPulse(float t) {
@@ -115,6 +130,12 @@ void fullScreenQuad() {
 
 float noiseJitter(float rate) { return noiseJitterAt(globalstate::musicLink().positionMs(), rate); }
 
+float fixedRateJitter() { return fixedRateJitterAt(globalstate::musicLink().positionMs()); }
+
+std::vector<float> fixedRateJitterList(std::int32_t count) {
+    return fixedRateJitterListAt(globalstate::musicLink().positionMs(), count);
+}
+
 void drawGrowingIntoAlpha(float timeScale, float t) {
     setupProjection();
     float b = (t * 0.001f) / 0.43478259f;
@@ -142,6 +163,10 @@ void perspectiveSetup(float fov, std::pair<float, float> nearFar) {
     glDepthFunc(GL_LESS);
 }
 
+void perspectiveSetupFixed(float fov) { perspectiveSetup(fov, fixedNearFar); }
+
+void perspectiveSetupDefault() { perspectiveSetupFixed(defaultFov); }
+
 void checkFramebufferStatus(const std::string& label) {
     GLenum status = glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
     if (status == GL_FRAMEBUFFER_COMPLETE_EXT) return;
@@ -151,6 +176,12 @@ void checkFramebufferStatus(const std::string& label) {
 }
 
 float getBeat() { return ((globalstate::musicLink().positionMs() - 2000.0f) * 138.0f) / 60000.0f; }
+
+void plainColor(const data::colorspaces::Triple& rgb) { glColor3f(rgb[0], rgb[1], rgb[2]); }
+
+void plainColorAlpha(const data::colorspaces::Triple& rgb, float alpha) {
+    glColor4f(rgb[0], rgb[1], rgb[2], alpha);
+}
 
 }  // namespace demo::common
 

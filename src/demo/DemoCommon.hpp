@@ -7,6 +7,10 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "util/ColorSpaces.hpp"
+#include "util/Vectors.hpp"
 
 namespace demo::common {
 
@@ -23,10 +27,21 @@ float wholePower(float x, int n);
 
 // Each component c becomes floor(c * 10.5) * 0.095238097.
 std::array<float, 4> quantizeColor(const std::function<std::array<float, 4>(float)>& f, float x);
+// The same four values as a Vec4, from a colour function giving a Vec4.
+vectors::Vec4 quantizeColorVec4(const std::function<vectors::Vec4(float)>& f, float x);
 
 // The noise value for the music position ms: entry ceil((ms - 2000) * rate).
 float noiseJitterAt(float ms, float rate);
 float noiseJitter(float rate);
+
+// Jitter at the fixed rate 77.3: the value at entry k = ceil((ms - 2000) *
+// 77.3), and the list of the count values at k + 1 .. k + count (empty for
+// a count below 1), each index taken AND 0xFFFF.
+constexpr float fixedJitterRate = 77.3f;
+float fixedRateJitterAt(float ms);
+std::vector<float> fixedRateJitterListAt(float ms, std::int32_t count);
+float fixedRateJitter();
+std::vector<float> fixedRateJitterList(std::int32_t count);
 
 // The pulse factor k and the scale s of the growth mask at main-part beat b.
 struct AlphaPulse {
@@ -50,7 +65,25 @@ void setupProjection();
 void fullScreenQuad();
 void drawGrowingIntoAlpha(float timeScale, float t);
 void perspectiveSetup(float fov, std::pair<float, float> nearFar);
+// perspectiveSetup with the planes (0.1, 20.0), and with that and fov 35.
+constexpr std::pair<float, float> fixedNearFar{0.1f, 20.0f};
+constexpr float defaultFov = 35.0f;
+void perspectiveSetupFixed(float fov);
+void perspectiveSetupDefault();
 void checkFramebufferStatus(const std::string& label);
 float getBeat();
+
+// The current GL colour: a plain (r, g, b) by glColor3f, with alpha by
+// glColor4f; a colour of any colour space by its RGB form.
+void plainColor(const data::colorspaces::Triple& rgb);
+void plainColorAlpha(const data::colorspaces::Triple& rgb, float alpha);
+template <data::colorspaces::ColorSpace C>
+void colorFromSpace(const C& colour) {
+    plainColor(toRGB(colour).unRGB);
+}
+template <data::colorspaces::ColorSpace C>
+void colorFromSpaceAlpha(const C& colour, float alpha) {
+    plainColorAlpha(toRGB(colour).unRGB, alpha);
+}
 
 }  // namespace demo::common

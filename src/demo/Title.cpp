@@ -20,6 +20,7 @@ TitleParams titleParams(float d) {
 
 #include "demo/DemoCommon.hpp"
 #include "framework/Shaders.hpp"
+#include "state/Clock.hpp"
 #include "state/MusicLink.hpp"
 
 namespace demo::title {
@@ -77,6 +78,15 @@ void drawTextureWindow(const std::string& name, float cx, float cy, float w, flo
     glVertex2f(1.0f, 1.0f);
     glEnd();
     glDisable(GL_TEXTURE_2D);
+}
+
+void drawTextureWindowPairs(const std::string& name, vectors::Vec2 centre, vectors::Vec2 size) {
+    drawTextureWindow(name, centre.x, centre.y, size.x, size.y);
+}
+
+void titleFrame() {
+    globalstate::updateClock();
+    renderTitle();
 }
 
 }  // namespace demo::title

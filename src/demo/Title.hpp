@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "util/Vectors.hpp"
+
 namespace demo::title {
 
 // 16 beats at 138 beats per minute, in ms.
@@ -20,6 +22,13 @@ TitleParams titleParams(float d);
 
 void renderTitle();
 void titleQuad();
+// A full-screen quad showing the w x h window of the named texture centred
+// at (0.5 + cx, 0.5 + cy), upright, with whatever projection and program are
+// current. Leaves that texture bound and 2D texturing off.
 void drawTextureWindow(const std::string& name, float cx, float cy, float w, float h);
+void drawTextureWindowPairs(const std::string& name, vectors::Vec2 centre, vectors::Vec2 size);
+
+// Advances the global clock, then draws the title.
+void titleFrame();
 
 }  // namespace demo::title

@@ -96,6 +96,10 @@ void doAllPostprocessingFrom(GLuint first, GLuint second, const std::vector<Post
     }
 }
 
+void doAllPostprocessing(std::pair<GLuint, GLuint> targets, const std::vector<PostprocessStep>& steps) {
+    doAllPostprocessingFrom(targets.first, targets.second, steps);
+}
+
 void runPostprocessStep(const PostprocessStep& step, const Action& viewportAction) {
     if (const auto* scene = std::get_if<NormalRender>(&step)) {
         viewportAction();
@@ -161,6 +165,8 @@ void rainbowPowerPass(float x, float y, float power) {
     uniform1f("rainbow_power", "power", power);
 }
 
+void rainbowPowerPass(vectors::Vec2 center, float power) { rainbowPowerPass(center.x, center.y, power); }
+
 void navisPass(float, float factor, float d) {
     shaders::useShader("navis");
     uniform1i("navis", "tex", 0);
@@ -169,6 +175,8 @@ void navisPass(float, float factor, float d) {
     uniform1f("navis", "dy", (0.004f * d) * dvAspect);
 }
 
+void navisPass(float factor, float d) { navisPass(0.0f, factor, d); }
+
 void blur16bPass(float fade, float dx, float dy) {
     shaders::useShader("blur16b");
     uniform1i("blur16b", "tex", 0);
@@ -176,7 +184,11 @@ void blur16bPass(float fade, float dx, float dy) {
     uniform1f("blur16b", "fade", fade);
 }
 
+void blur16bPass(float fade, vectors::Vec2 dv) { blur16bPass(fade, dv.x, dv.y); }
+
 void blur16bPass(float dx, float dy) { blur16bPass(1.0f, dx, dy); }
+
+void blur16bPass(vectors::Vec2 dv) { blur16bPass(dv.x, dv.y); }
 
 void blur8Pass(float dx, float dy) {
     shaders::useShader("blur8");
@@ -184,11 +196,15 @@ void blur8Pass(float dx, float dy) {
     uniform2f("blur8", "dv", dx, dy * dvAspect);
 }
 
+void blur8Pass(vectors::Vec2 dv) { blur8Pass(dv.x, dv.y); }
+
 void rgbPass(float dx, float dy) {
     shaders::useShader("rgb");
     uniform1i("rgb", "tex", 0);
     uniform2f("rgb", "dv", dx, dy * dvAspect);
 }
+
+void rgbPass(vectors::Vec2 dv) { rgbPass(dv.x, dv.y); }
 
 void blur16bMixPass(float dry, float wet, float dx, float dy) {
     shaders::useShader("blur16b_mix");
@@ -198,6 +214,8 @@ void blur16bMixPass(float dry, float wet, float dx, float dy) {
     uniform1f("blur16b_mix", "dry", dry);
     uniform1f("blur16b_mix", "wet", wet);
 }
+
+void blur16bMixPass(float dry, float wet, vectors::Vec2 dv) { blur16bMixPass(dry, wet, dv.x, dv.y); }
 
 Inset aspectInset(float r) {
     if (dvAspect < r) return {(1.0f - dvAspect / r) * 0.5f, 0.0f};

@@ -6,8 +6,11 @@
 #include <epoxy/gl.h>
 
 #include <functional>
+#include <utility>
 #include <variant>
 #include <vector>
+
+#include "util/Vectors.hpp"
 
 namespace postprocess {
 
@@ -34,6 +37,8 @@ void renderWithPostprocess(const std::vector<PostprocessStep>& steps);
 // second holds the latest picture, first is the spare a pass writes into.
 void doAllPostprocessingFrom(GLuint first, GLuint second, const std::vector<PostprocessStep>& steps,
                              std::size_t from = 0);
+// The same walk with the pair (first, second) as one value.
+void doAllPostprocessing(std::pair<GLuint, GLuint> targets, const std::vector<PostprocessStep>& steps);
 
 // Draws one step into the current target; viewport sets the viewport.
 void runPostprocessStep(const PostprocessStep& step, const Action& viewport);
@@ -43,16 +48,23 @@ void drawPassQuadVertices();
 // The same wrapped in its own GL_QUADS primitive.
 void drawPassQuad();
 
-// Passes.
+// Passes. Each vector form is its two-float form with (dx, dy) = dv.
 void copyPass();
 void alphaMultiplyPass();
 void rainbowPowerPass(float x, float y, float power);
+void rainbowPowerPass(vectors::Vec2 center, float power);
 void navisPass(float ignored, float factor, float d);
+void navisPass(float factor, float d);
 void blur16bPass(float fade, float dx, float dy);
+void blur16bPass(float fade, vectors::Vec2 dv);
 void blur16bPass(float dx, float dy);
+void blur16bPass(vectors::Vec2 dv);
 void blur8Pass(float dx, float dy);
+void blur8Pass(vectors::Vec2 dv);
 void rgbPass(float dx, float dy);
+void rgbPass(vectors::Vec2 dv);
 void blur16bMixPass(float dry, float wet, float dx, float dy);
+void blur16bMixPass(float dry, float wet, vectors::Vec2 dv);
 
 // The texture-coordinate inset that fits the picture into a window of the
 // given aspect ratio (width / height).

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "files/MD5.hpp"
+#include "util/TupleStorage.hpp"
 
 namespace files::packed {
 
@@ -78,6 +79,39 @@ void writeEntryHeaderElement(void* array, std::size_t index, const File& file);
 
 // The stored name count of a header, as a signed value.
 std::int32_t storedNameCount(const void* header);
+
+// The same three layouts as stored layouts, for the generic operations of
+// util::tuplestorage: sizeOf, alignment, peek and poke at an address, peekAt
+// and pokeAt at an address plus a byte offset, peekElement and pokeElement of
+// an array (stride = size). FixedName has a byte form and a text form.
+// A layout of alignment 4 over its read and write functions.
+template <class Value, std::ptrdiff_t size, auto read, auto write>
+struct PackLayout {
+    using value_type = Value;
+    static constexpr std::ptrdiff_t sizeOf = size;
+    static constexpr std::ptrdiff_t alignment = 4;
+    static Value peek(const std::byte* p) { return read(p); }
+    static void poke(std::byte* p, const Value& v) { write(p, v); }
+};
+
+using FormatLayout = PackLayout<Format, formatStoredSize, readFormat, writeFormat>;
+
+template <class Value>
+struct FixedName;
+template <>
+struct FixedName<std::vector<std::uint8_t>>
+    : PackLayout<std::vector<std::uint8_t>, fixedNameSize, readFixedNameBytes, writeFixedNameBytes> {};
+template <>
+struct FixedName<std::string> : PackLayout<std::string, fixedNameSize, readFixedName, writeFixedName> {};
+using FixedNameBytes = FixedName<std::vector<std::uint8_t>>;
+using FixedNameText = FixedName<std::string>;
+
+struct PackEntryHeader : PackLayout<File, entryHeaderSize, readEntryHeader, writeEntryHeader> {};
+
+static_assert(util::tuplestorage::StoredLayout<FormatLayout>);
+static_assert(util::tuplestorage::StoredLayout<FixedNameBytes>);
+static_assert(util::tuplestorage::StoredLayout<FixedNameText>);
+static_assert(util::tuplestorage::StoredLayout<PackEntryHeader>);
 
 // ---- key tables ------------------------------------------------------------
 

@@ -38,6 +38,11 @@ Size aspectFit(std::int32_t width, std::int32_t height) {
     return {width, roundEven(w / aspect)};
 }
 
+WideSize aspectFitInteger(std::int32_t width, std::int32_t height) {
+    Size fit = aspectFit(width, height);
+    return {fit.width, fit.height};
+}
+
 void disableScissor() { glDisable(GL_SCISSOR_TEST); }
 
 void letterboxViewport(std::int32_t width, std::int32_t height) {
@@ -81,6 +86,11 @@ void setTextureWrap(GLenum target, GLint mode) {
 Size getPictureSize() {
     Size s = base::getWindowSize();
     return aspectFit(s.width, s.height);
+}
+
+WideSize getPictureSizeInteger() {
+    Size s = base::getWindowSize();
+    return aspectFitInteger(s.width, s.height);
 }
 
 }  // namespace framework::opengl::viewport

@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <utility>
 
 #include "framework/Base.hpp"
@@ -23,6 +24,16 @@ constexpr F pictureAspect() {
 // ties rounded to even. A zero side gives (0, 0).
 Size aspectFit(std::int32_t width, std::int32_t height);
 
+// The same fit in 64-bit integers, for callers that compute further with it
+// without overflow. Every fit of a 32-bit size fits in 32 bits, so the two
+// forms always give the same numbers.
+struct WideSize {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    friend bool operator==(const WideSize&, const WideSize&) = default;
+};
+WideSize aspectFitInteger(std::int32_t width, std::int32_t height);
+
 // glViewport on the fit of the stored window size, offset by half the spare
 // room of (width, height) (floored); scissor test off.
 void letterboxViewport(std::int32_t width, std::int32_t height);
@@ -40,6 +51,7 @@ void disableScissor();
 void setTextureWrap(GLenum target, GLint mode);
 
 Size getPictureSize();
+WideSize getPictureSizeInteger();
 
 template <class N>
 std::pair<N, N> getPictureSizeAs() {

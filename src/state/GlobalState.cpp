@@ -99,6 +99,8 @@ TOVEN_VALUE_CELL(sceneOjjektCell, std::string, defaultOjjekt)
 #undef TOVEN_VALUE_CELL
 #undef TOVEN_SLOT
 
+SetOnceSlot<GLName>& lightmapTexCell2() { return lightmapFboCell(); }
+
 SlotArray& playSlotArray() {
     static auto* array = new SlotArray();
     return *array;

@@ -65,6 +65,8 @@ SetOnceSlot<GLName>& postTargetA();
 SetOnceSlot<GLName>& postTargetB();
 SetOnceSlot<GLName>& lightmapTexCell();
 SetOnceSlot<GLName>& lightmapFboCell();
+// The light map's second target: the same slot as lightmapFboCell.
+SetOnceSlot<GLName>& lightmapTexCell2();
 SetOnceSlot<GLName>& spareCell1();
 SetOnceSlot<GLName>& spareCell2();
 SetOnceSlot<GLName>& spareCell3();

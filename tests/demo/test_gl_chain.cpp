@@ -5,6 +5,9 @@
 #include "GlContext.hpp"
 #include "effects/Postprocess.hpp"
 #include "state/GlobalState.hpp"
+#include "util/Failure.hpp"
+
+#include "Caught.hpp"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +221,27 @@ TEST_F(GlChain, OffscreenStepsKeepTheTargetSizeAfterTheWindowGrew) {
     pp::renderWithPostprocess({leftHalfScene(), invertPass});
     framework::opengl::base::windowSizeCell.set(window);
     expectHalves(target(gs::postTargetB().read()), sigma, betaFill, "B");
+}
+
+// The walk given its pair as one value, here (B, A): the scene writes the
+// pair's second texture (A), the first pass reads it and writes B, the last
+// pass reads B into the window.
+TEST_F(GlChain, WalkTakesThePairAsOneValueInItsOrder) {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, gs::renderFramebuffer().read());
+    pp::doAllPostprocessing({gs::postTargetB().read(), gs::postTargetA().read()},
+                            {leftHalfScene(), invertPass, swizzlePass});
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
+    EXPECT_EQ(bound, 0);
+    expectHalves(target(gs::postTargetA().read()), sigma, alphaFill, "A");
+    expectHalves(target(gs::postTargetB().read()), invert(sigma), invert(alphaFill), "B");
+    expectHalves(window(), swizzle(invert(sigma)), swizzle(invert(alphaFill)), "window");
+}
+
+TEST_F(GlChain, WalkOfAnEmptyListIsAFatalError) {
+    EXPECT_EQ(testsupport::messageOf<failure::FatalError>(
+                  [] { pp::doAllPostprocessing({gs::postTargetA().read(), gs::postTargetB().read()}, {}); }),
+              "Postprocess:(242,0)-(294,61): Non-exhaustive patterns in function doAllPostprocessing'");
 }
 
 }  // namespace

@@ -10,8 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -175,6 +180,144 @@ TEST(GlNoiseScene, DeformationTextureHoldsTheComputedRows) {
         const bool allZero = std::all_of(texels.begin(), texels.end(), [](std::uint8_t b) { return b == 0; });
         EXPECT_EQ(allZero, c.resting);
     }
+}
+
+// ---- uniforms of every pass form ----------------------------------------------------
+
+struct UniformValue {
+    const char* name;
+    bool isInt;
+    std::vector<float> values;  // one, or two for a 2-vector
+};
+
+struct PassCase {
+    const char* what;
+    std::function<void()> pass;
+    const char* program;
+    std::vector<UniformValue> expected;
+};
+
+// Sets every uniform of the case to a value no pass sets, runs the pass, and
+// reads each back from the program it made current. Gives one line per
+// difference, none when the pass set exactly the expected values.
+std::string uniformMismatches(const PassCase& c) {
+    std::ostringstream out;
+    const GLuint program = *shaders::lookupProgramObject(c.program);
+    glUseProgram(program);
+    for (const UniformValue& u : c.expected) {
+        GLint at = shaders::lookupUniform(c.program, u.name);
+        if (u.isInt) glUniform1i(at, 3);
+        else if (u.values.size() == 2) glUniform2f(at, -7.0f, -7.0f);
+        else glUniform1f(at, -7.0f);
+    }
+    glUseProgram(0);
+
+    c.pass();
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    if (static_cast<GLuint>(current) != program || shaders::getCurrentShader() != std::optional<std::string>(c.program))
+        out << c.what << ": program " << c.program << " is not current\n";
+    for (const UniformValue& u : c.expected) {
+        GLint at = shaders::lookupUniform(c.program, u.name);
+        GLfloat got[2] = {0.0f, 0.0f};
+        if (u.isInt) {
+            GLint v = -1;
+            glGetUniformiv(program, at, &v);
+            got[0] = static_cast<float>(v);
+        } else {
+            glGetUniformfv(program, at, got);
+        }
+        for (std::size_t k = 0; k < u.values.size(); ++k)
+            if (got[k] != u.values[k])
+                out << c.what << ": " << u.name << "[" << k << "] = " << got[k] << " instead of " << u.values[k] << "\n";
+    }
+    shaders::noShader();
+    return out.str();
+}
+
+using postprocess::dvAspect;
+using vectors::Vec2;
+
+// The vertical step reaches the program times 1.6 (0.5 -> 0.8), the
+// horizontal one unchanged; a vector form sets what its two-float form sets.
+TEST(GlPassUniforms, VectorAndFloatFormsOfTheLinkedPasses) {
+    demogl::ensureDemoStarted();
+    const UniformValue tex{"tex", true, {0.0f}};
+    const UniformValue dv{"dv", false, {0.25f, 0.8f}};
+    const PassCase cases[] = {
+        {"copy", postprocess::copyPass, "copy", {tex}},
+        {"alpha multiply", postprocess::alphaMultiplyPass, "alpha_multiply", {tex}},
+        {"rainbow floats", [] { postprocess::rainbowPowerPass(0.33f, 0.23f, 0.98f); }, "rainbow_power",
+         {tex, {"center", false, {0.33f, 0.23f}}, {"power", false, {0.98f}}}},
+        {"rainbow Vec2", [] { postprocess::rainbowPowerPass(Vec2{0.33f, 0.23f}, 0.98f); }, "rainbow_power",
+         {tex, {"center", false, {0.33f, 0.23f}}, {"power", false, {0.98f}}}},
+        {"blur16b fade floats", [] { postprocess::blur16bPass(0.5f, 0.25f, 0.5f); }, "blur16b",
+         {tex, dv, {"fade", false, {0.5f}}}},
+        {"blur16b fade Vec2", [] { postprocess::blur16bPass(0.5f, Vec2{0.25f, 0.5f}); }, "blur16b",
+         {tex, dv, {"fade", false, {0.5f}}}},
+        {"blur16b floats", [] { postprocess::blur16bPass(0.25f, 0.5f); }, "blur16b", {tex, dv, {"fade", false, {1.0f}}}},
+        {"blur16b Vec2", [] { postprocess::blur16bPass(Vec2{0.25f, 0.5f}); }, "blur16b",
+         {tex, dv, {"fade", false, {1.0f}}}},
+        {"blur16b zero", [] { postprocess::blur16bPass(Vec2{0.0f, 0.0f}); }, "blur16b",
+         {tex, {"dv", false, {0.0f, 0.0f}}, {"fade", false, {1.0f}}}},
+        {"blur8 floats", [] { postprocess::blur8Pass(0.25f, 0.5f); }, "blur8", {tex, dv}},
+        {"blur8 Vec2", [] { postprocess::blur8Pass(Vec2{0.25f, 0.5f}); }, "blur8", {tex, dv}},
+        {"blur8 Vec2 negative", [] { postprocess::blur8Pass(Vec2{-1.5f, -0.25f}); }, "blur8",
+         {tex, {"dv", false, {-1.5f, -0.4f}}}},
+        {"rgb floats", [] { postprocess::rgbPass(0.25f, 0.5f); }, "rgb", {tex, dv}},
+        {"rgb Vec2", [] { postprocess::rgbPass(Vec2{0.25f, 0.5f}); }, "rgb", {tex, dv}},
+    };
+    for (const PassCase& c : cases) EXPECT_EQ(uniformMismatches(c), "");
+}
+
+// "navis" and "blur16b_mix" are not among the demo's programs: probe programs
+// of those names are linked in a fresh copy of the test process, so the
+// demo's registry in this one stays as the start-up made it.
+std::string navisAndMixMismatches() {
+    demogl::ensureDemoStarted();
+    const char* vertex =
+        "#version 120\n"
+        "void main() { gl_TexCoord[0] = gl_MultiTexCoord0; gl_Position = gl_Vertex; }\n";
+    const char* navis =
+        "#version 120\nuniform sampler2D tex;\nuniform float factor, dx, dy;\n"
+        "void main() { gl_FragColor = texture2D(tex, gl_TexCoord[0].st + vec2(dx, dy)) * factor; }\n";
+    const char* mix =
+        "#version 120\nuniform sampler2D tex, mixwith;\nuniform vec2 dv;\nuniform float dry, wet;\n"
+        "void main() { gl_FragColor = texture2D(tex, gl_TexCoord[0].st + dv) * dry"
+        " + texture2D(mixwith, gl_TexCoord[0].st) * wet; }\n";
+    shaders::buildShaderPrograms({{"probe_pass", vertex}}, {{"navis", navis}, {"blur16b_mix", mix}});
+    shaders::linkShaderPrograms({{"navis", {{"probe_pass"}, {"navis"}}},
+                                 {"blur16b_mix", {{"probe_pass"}, {"blur16b_mix"}}}});
+
+    const UniformValue tex{"tex", true, {0.0f}};
+    const float step = 0.004f * 2.0f;
+    const std::vector<UniformValue> navisAtTwo = {
+        tex, {"factor", false, {0.7f}}, {"dx", false, {step}}, {"dy", false, {step * dvAspect}}};
+    const std::vector<UniformValue> mixed = {tex, {"mixwith", true, {1.0f}}, {"dv", false, {0.25f, 0.8f}},
+                                             {"dry", false, {0.2f}}, {"wet", false, {0.9f}}};
+    const PassCase cases[] = {
+        {"navis three", [] { postprocess::navisPass(99.0f, 0.7f, 2.0f); }, "navis", navisAtTwo},
+        {"navis three, other first", [] { postprocess::navisPass(-1.0f, 0.7f, 2.0f); }, "navis", navisAtTwo},
+        {"navis two", [] { postprocess::navisPass(0.7f, 2.0f); }, "navis", navisAtTwo},
+        {"navis two, no step", [] { postprocess::navisPass(0.7f, 0.0f); }, "navis",
+         {tex, {"factor", false, {0.7f}}, {"dx", false, {0.0f}}, {"dy", false, {0.0f}}}},
+        {"mix floats", [] { postprocess::blur16bMixPass(0.2f, 0.9f, 0.25f, 0.5f); }, "blur16b_mix", mixed},
+        {"mix Vec2", [] { postprocess::blur16bMixPass(0.2f, 0.9f, Vec2{0.25f, 0.5f}); }, "blur16b_mix", mixed},
+    };
+    std::string all;
+    for (const PassCase& c : cases) all += uniformMismatches(c);
+    return all;
+}
+
+TEST(GlPassUniforms, NavisAndMixFormsWithProbePrograms) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string mismatches = navisAndMixMismatches();
+            std::fputs(mismatches.c_str(), stderr);
+            std::exit(mismatches.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -6,10 +6,14 @@
 #include "demo/DemoCommon.hpp"
 #include "demo/Title.hpp"
 #include "framework/Shaders.hpp"
+#include "state/Clock.hpp"
+#include "state/GlobalState.hpp"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -79,6 +83,84 @@ TEST(GlTitle, FirstPictureIsShownUpright) {
     auto bottom = testsupport::readPixelsRGBA(picture.width / 2, 1, 1, 1);
     EXPECT_NEAR(top[0], 191, 2);
     EXPECT_NEAR(bottom[0], 0, 2);
+}
+
+// Fixed-function drawing of a texture window into the picture viewport.
+std::vector<std::uint8_t> drawWindow(const std::function<void()>& draw) {
+    const auto picture = demogl::pictureSize();
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glViewport(0, 0, picture.width, picture.height);
+    glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    shaders::noShader();
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glActiveTexture(GL_TEXTURE0);
+    draw();
+    return testsupport::readPixelsRGBA(0, 0, picture.width, picture.height);
+}
+
+// "moire_tempfix.jpg" is white in its first five rows (t below 0.5) and black
+// below; the window shows texture row t1 at the top of the picture. Rows are
+// sampled away from the edges, where filtering mixes neighbouring texels.
+TEST(GlTitle, TextureWindowWithPairsShowsTheChosenWindow) {
+    demogl::ensureDemoStarted();
+    const auto picture = demogl::pictureSize();
+    const char* name = "moire_tempfix.jpg";
+    struct Case {
+        vectors::Vec2 centre, size;
+        int upper, lower;  // red a quarter of the height from the top and from the bottom
+    } cases[] = {
+        {{0.0f, -0.25f}, {1.0f, 0.5f}, 255, 255},  // t from 0 to 0.5: all white
+        {{0.0f, 0.25f}, {1.0f, 0.5f}, 0, 0},       // t from 0.5 to 1: all black
+        {{0.0f, 0.0f}, {1.0f, 1.0f}, 255, 0},      // the whole picture, upright
+        {{0.3f, 0.0f}, {0.2f, 1.0f}, 255, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.centre.x << "," << c.centre.y << " " << c.size.x << "x" << c.size.y);
+        auto pairs = drawWindow([&] { demo::title::drawTextureWindowPairs(name, c.centre, c.size); });
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(static_cast<GLuint>(bound), demo::common::textureObject(name));
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+        auto plain = drawWindow([&] {
+            demo::title::drawTextureWindow(name, c.centre.x, c.centre.y, c.size.x, c.size.y);
+        });
+        EXPECT_EQ(pairs, plain);
+        const auto row = [&](int y) { return pairs[static_cast<std::size_t>((y * picture.width + picture.width / 2) * 4)]; };
+        EXPECT_NEAR(row(picture.height * 3 / 4), c.upper, 2);
+        EXPECT_NEAR(row(picture.height / 4), c.lower, 2);
+    }
+}
+
+// titleFrame advances the global clock (firing the recorded events that are
+// due) before it draws the title of the same music position.
+TEST(GlTitle, TitleFrameAdvancesTheClockThenDraws) {
+    demogl::ensureDemoStarted();
+    namespace gs = globalstate;
+    gs::paramSetCell().replace({gs::ParamEvent{1.0f, false, "probe", 0, 7.0f},
+                                gs::ParamEvent{100.0f, false, "probe", 1, 8.0f}});
+    gs::setPlayRange(-1000.0f, 1000.0f);
+    ASSERT_EQ(gs::pendingEvents().size(), 2u);
+
+    demogl::setMusicPosition(5000.0f);  // beat 6.9
+    demo::title::titleFrame();
+    EXPECT_EQ(gs::pendingEvents().size(), 1u);
+    EXPECT_EQ(gs::readParamValues().at("probe").values->read(0), 7.0f);
+    EXPECT_EQ(uniformValue("saturation"), 0.5390625f);
+    GLint program = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(program, 0);
+
+    gs::paramSetCell().replace({});
+    gs::pendingEventsCell().replace({});
+    gs::paramValuesCell().replace({});
 }
 
 }  // namespace

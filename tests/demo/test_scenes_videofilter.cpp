@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -163,6 +165,37 @@ TEST(VideoFilterScene, NoiseJitterIndexFollowsTheMusicPosition) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ms);
         EXPECT_EQ(demo::common::noiseJitterAt(c.ms, c.rate), table[c.index]);
+    }
+}
+
+// The fixed rate 77.3: the single value at k = ceil((ms - 2000) * 77.3), the
+// list at k + 1 .. k + count, all AND 0xFFFF (products worked out in single
+// precision).
+TEST(VideoFilterScene, FixedRateJitterReadsAtAndAfterTheIndex) {
+    noise::initNoise();
+    const float* table = noise::noiseTable();
+    struct Case {
+        float ms;
+        unsigned k;  // already masked
+        std::int32_t count;
+        std::vector<unsigned> list;
+    } cases[] = {
+        {2000.0f, 0, 3, {1, 2, 3}},
+        {2001.0f, 78, 2, {79, 80}},                   // 77.300003 -> 78
+        {1999.0f, 65459, 2, {65460, 65461}},          // ceil(-77.3) = -77
+        {3000.0f, 11764, 1, {11765}},                 // 77300 exactly
+        {20651.875f, 65534, 3, {65535, 0, 1}},        // 1441790: the list wraps round the table
+        {2001.0f, 78, 0, {}},
+        {2001.0f, 78, -4, {}},
+        {1e30f, 65535, 2, {0, 1}},                    // the index saturates; k + 1 wraps, no overflow
+        {std::numeric_limits<float>::quiet_NaN(), 0, 2, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ms << " count " << c.count);
+        EXPECT_EQ(demo::common::fixedRateJitterAt(c.ms), table[c.k]);
+        std::vector<float> expected;
+        for (unsigned i : c.list) expected.push_back(table[i]);
+        EXPECT_EQ(demo::common::fixedRateJitterListAt(c.ms, c.count), expected);
     }
 }
 

@@ -178,6 +178,8 @@ TEST(DemoCommon, QuantizeAndPowers) {
     EXPECT_EQ(q[1], 0.095238097f);
     EXPECT_EQ(q[2], 0.0f);
     EXPECT_EQ(q[3], -0.095238097f);
+    auto v = demo::common::quantizeColorVec4([](float x) { return vectors::Vec4{x, 0.0999f, 0.0f, -0.01f}; }, 1.0f);
+    EXPECT_EQ(v, (vectors::Vec4{0.95238097f, 0.095238097f, 0.0f, -0.095238097f}));
     EXPECT_EQ(demo::common::wholePower(0.5f, 3), 0.125f);
     EXPECT_EQ(demo::common::wholePower(3.0f, 0), 1.0f);
     EXPECT_EQ(demo::common::wholePower(1.1f, 6), (1.1f * 1.1f * (1.1f * 1.1f)) * (1.1f * 1.1f));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -13,13 +15,19 @@ using namespace files::packed;
 
 using packtest::hexOf;
 
-TEST(EntryHeader, ByteLayout) {
+// An entry whose digest is the bytes 1 to 16 in stored order.
+static File sampleFile(const std::string& name, Format format, std::int32_t len, std::int32_t offset) {
     File f;
-    f.f_name = "Rec/params.txt";
+    f.f_name = name;
     f.f_hash = md5::MD5{{0x04030201u, 0x08070605u, 0x0c0b0a09u, 0x100f0e0du}};
-    f.f_format = Format{true, true};
-    f.f_len = 0x01020304;
-    f.f_offset = 999;
+    f.f_format = format;
+    f.f_len = len;
+    f.f_offset = offset;
+    return f;
+}
+
+TEST(EntryHeader, ByteLayout) {
+    File f = sampleFile("Rec/params.txt", Format{true, true}, 0x01020304, 999);
     std::uint8_t header[entryHeaderSize + 8];
     std::memset(header, 0xee, sizeof header);
     writeEntryHeader(header + 4, f);
@@ -101,6 +109,92 @@ TEST(Format, FlagsWord) {
     EXPECT_EQ(formatFromWord(0xfffffffcu), (Format{false, false}));
     EXPECT_EQ(formatWord(Format{true, true}), 3u);
     EXPECT_EQ(formatWord(Format{false, true}), 2u);
+}
+
+namespace files::packed {
+// Field by field, the offset included.
+bool operator==(const File& a, const File& b) {
+    return a.f_name == b.f_name && a.f_hash == b.f_hash && a.f_format == b.f_format && a.f_len == b.f_len &&
+           a.f_offset == b.f_offset;
+}
+std::ostream& operator<<(std::ostream& out, const File& f) {
+    return out << "File{" << f.f_name << ", len " << f.f_len << ", offset " << f.f_offset << "}";
+}
+}  // namespace files::packed
+
+namespace {
+
+namespace ts = util::tuplestorage;
+
+// Element 2 of an array that starts one byte off alignment, written and read
+// by index and by byte offset: exactly the expected bytes at 1 + 2 * size,
+// nothing around them touched, and the value read back.
+template <class L>
+void checkGenericOperations(const typename L::value_type& value, const std::vector<std::uint8_t>& stored,
+                            const typename L::value_type& readBack) {
+    const auto size = static_cast<std::size_t>(ts::sizeOf<L>());
+    ASSERT_EQ(stored.size(), size);
+    std::vector<std::uint8_t> expect(3 * size + 2, 0xee);
+    std::copy(stored.begin(), stored.end(), expect.begin() + static_cast<std::ptrdiff_t>(1 + 2 * size));
+
+    std::vector<std::uint8_t> buffer(expect.size(), 0xee);
+    ts::pokeElement<L>(buffer.data() + 1, 2, value);
+    EXPECT_EQ(hexOf(buffer.data(), buffer.size()), hexOf(expect.data(), expect.size())) << "pokeElement";
+    EXPECT_EQ(ts::peekElement<L>(buffer.data() + 1, 2), readBack) << "peekElement";
+
+    std::fill(buffer.begin(), buffer.end(), 0xee);
+    ts::pokeAt<L>(buffer.data(), static_cast<std::ptrdiff_t>(1 + 2 * size), value);
+    EXPECT_EQ(hexOf(buffer.data(), buffer.size()), hexOf(expect.data(), expect.size())) << "pokeAt";
+    EXPECT_EQ(ts::peekAt<L>(buffer.data(), static_cast<std::ptrdiff_t>(1 + 2 * size)), readBack) << "peekAt";
+    EXPECT_EQ(ts::peek<L>(buffer.data() + 1 + 2 * size), readBack) << "peek";
+}
+
+std::vector<std::uint8_t> nameField(std::initializer_list<std::uint8_t> bytes) {
+    std::vector<std::uint8_t> field{static_cast<std::uint8_t>(bytes.size()), 0, 0, 0};
+    field.insert(field.end(), bytes);
+    field.resize(fixedNameSize, 0);
+    return field;
+}
+
+}  // namespace
+
+TEST(StoredLayouts, SizesAndAlignments) {
+    EXPECT_EQ(ts::sizeOf<FormatLayout>(), 4);
+    EXPECT_EQ(ts::sizeOf<FixedNameBytes>(), 64);
+    EXPECT_EQ(ts::sizeOf<FixedNameText>(), 64);
+    EXPECT_EQ(ts::sizeOf<PackEntryHeader>(), 88);
+    EXPECT_EQ(ts::alignment<FormatLayout>(), 4);
+    EXPECT_EQ(ts::alignment<FixedNameBytes>(), 4);
+    EXPECT_EQ(ts::alignment<FixedNameText>(), 4);
+    EXPECT_EQ(ts::alignment<PackEntryHeader>(), 4);
+}
+
+TEST(StoredLayouts, FormatAtOffsetsAndIndices) {
+    checkGenericOperations<FormatLayout>(Format{true, true}, {3, 0, 0, 0}, Format{true, true});
+    checkGenericOperations<FormatLayout>(Format{false, true}, {2, 0, 0, 0}, Format{false, true});
+    // Bits other than 0 and 1 are ignored when read.
+    std::uint8_t words[8] = {0, 0, 0, 0, 0x05, 0x01, 0, 0};
+    EXPECT_EQ(ts::peekElement<FormatLayout>(words, 1), (Format{true, false}));
+}
+
+TEST(StoredLayouts, FixedNameInBothFormsAtOffsetsAndIndices) {
+    checkGenericOperations<FixedNameBytes>({0x41, 0x00, 0xff}, nameField({0x41, 0x00, 0xff}), {0x41, 0x00, 0xff});
+    checkGenericOperations<FixedNameBytes>({}, nameField({}), {});
+    checkGenericOperations<FixedNameText>(std::string("Rec/\xe9", 5), nameField({'R', 'e', 'c', '/', 0xe9}),
+                                          std::string("Rec/\xe9", 5));
+    std::vector<std::uint8_t> full(fixedNameSize, 'z');
+    full[0] = 60;
+    full[1] = full[2] = full[3] = 0;
+    checkGenericOperations<FixedNameText>(std::string(60, 'z'), full, std::string(60, 'z'));
+}
+
+TEST(StoredLayouts, EntryHeaderAtOffsetsAndIndicesOmitsTheOffset) {
+    File f = sampleFile("Shaders/copy.fsh", Format{true, false}, 0, 1234);
+    std::uint8_t direct[entryHeaderSize];
+    writeEntryHeader(direct, f);
+    File back = f;
+    back.f_offset = 0;
+    checkGenericOperations<PackEntryHeader>(f, std::vector<std::uint8_t>(direct, direct + entryHeaderSize), back);
 }
 
 TEST(KeyTables, DefaultTablesAreFrozen) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -32,6 +33,48 @@ const FitCase fitCases[] = {
 
 TEST(Viewport, AspectFitRoundsHalfToEvenInDouble) {
     for (const auto& c : fitCases) EXPECT_EQ(aspectFit(c.w, c.h), c.fit) << c.w << "x" << c.h;
+}
+
+// The fit in exact integer arithmetic: 5w against 8h for the ratio, then
+// 8h / 5 or 5w / 8 rounded half to even.
+WideSize exactFit(std::int64_t w, std::int64_t h) {
+    auto roundHalfEven = [](std::int64_t n, std::int64_t d) {
+        std::int64_t q = n / d, r = n % d;
+        return 2 * r > d || (2 * r == d && q % 2 != 0) ? q + 1 : q;
+    };
+    if (5 * w > 8 * h) return {roundHalfEven(8 * h, 5), h};
+    if (5 * w == 8 * h) return {w, h};
+    return {w, roundHalfEven(5 * w, 8)};
+}
+
+// The integer form gives the numbers of the double-precision form, and both
+// equal exact arithmetic: the ratio never rounds onto 1.6, h * 1.6 is never
+// within rounding of a half, and w / 1.6 keeps an exact half (1028 -> 642.5)
+// exact, because 1.6 in double is 1.6 * (1 + 2^-54).
+TEST(Viewport, IntegerFitEqualsTheDoubleFitAndExactArithmetic) {
+    for (const auto& c : fitCases)
+        EXPECT_EQ(aspectFitInteger(c.w, c.h), (WideSize{c.fit.width, c.fit.height})) << c.w << "x" << c.h;
+    const std::int32_t big = std::numeric_limits<std::int32_t>::max();
+    auto check = [](std::int32_t w, std::int32_t h) {
+        Size d = aspectFit(w, h);
+        WideSize i = aspectFitInteger(w, h);
+        WideSize x = exactFit(w, h);
+        if (i.width != d.width || i.height != d.height || !(i == x))
+            ADD_FAILURE() << w << "x" << h << ": double " << d.width << "x" << d.height << ", integer " << i.width
+                          << "x" << i.height << ", exact " << x.width << "x" << x.height;
+    };
+    // Too tall (every width up to 2^20 and the largest ones), too wide (every
+    // height up to 2^20 and the largest ones) and the band around 16:10.
+    for (std::int32_t n = 0; n < (1 << 20); ++n) {
+        check(n, big);
+        check(big, n);
+        check(big - n, big);
+        check(big, big - n);
+    }
+    for (std::int32_t h = 0; h < (1 << 16); ++h)
+        for (std::int32_t w = std::max(0, h * 8 / 5 - 1); w <= h * 8 / 5 + 2; ++w) check(w, h);
+    for (std::int32_t h = 1342177279 - 4096; h <= 1342177279; ++h)
+        for (std::int32_t w = big - 3; w < big; ++w) check(w, h);
 }
 
 std::array<GLint, 4> viewportBox() {
@@ -73,6 +116,7 @@ TEST(Viewport, OperationsFollowTheStoredWindowSize) {
         EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
 
         EXPECT_EQ(getPictureSize(), c.fit);
+        EXPECT_EQ(getPictureSizeInteger(), (WideSize{c.fit.width, c.fit.height}));
         EXPECT_EQ(getPictureSizeAs<double>(), std::make_pair(double(c.fit.width), double(c.fit.height)));
     }
     glDisable(GL_SCISSOR_TEST);

@@ -124,6 +124,20 @@ TEST(GlobalCells, RenderTargetsAreFilledOnceInStartUpOrder) {
     });
 }
 
+// The light map's two targets: lightmapTexCell and lightmapTexCell2, the
+// second being the slot also known as lightmapFboCell.
+TEST(GlobalCells, SecondLightmapTargetIsTheFboSlot) {
+    inFreshProcess([] {
+        EXPECT_EQ(&lightmapTexCell2(), &lightmapFboCell());
+        EXPECT_NE(&lightmapTexCell2(), &lightmapTexCell());
+        EXPECT_FALSE(lightmapTexCell2().isFilled());
+        lightmapTexCell2().store(21);
+        EXPECT_EQ(lightmapFboCell().read(), 21u);
+        EXPECT_FALSE(lightmapTexCell().isFilled());
+        EXPECT_EQ(fatalOf([] { lightmapFboCell().store(22); }), "global slot lightmapFboCell filled twice");
+    });
+}
+
 TEST(ZeroPlaySlots, ZeroesFromTheStartIndexOrFailsWithoutWriting) {
     struct Case {
         std::int32_t start;
