@@ -78,6 +78,7 @@ TOVEN_SLOT(postTargetA, GLName)
 TOVEN_SLOT(postTargetB, GLName)
 TOVEN_SLOT(lightmapTexCell, GLName)
 TOVEN_SLOT(lightmapFboCell, GLName)
+SetOnceSlot<GLName>& lightmapTexCell2() { return lightmapFboCell(); }
 TOVEN_SLOT(spareCell1, GLName)
 TOVEN_SLOT(spareCell2, GLName)
 TOVEN_SLOT(spareCell3, GLName)
