@@ -6,6 +6,7 @@
 #include "effects/Growing.hpp"
 #include "files/ExePath.hpp"
 #include "files/Packed.hpp"
+#include "framework/Framebuffer.hpp"
 #include "framework/LoadShaders.hpp"
 #include "framework/Shaders.hpp"
 #include "framework/Texturing.hpp"
@@ -21,6 +22,7 @@
 namespace demo {
 
 namespace base = framework::opengl::base;
+namespace framebuffer = framework::opengl::framebuffer;
 namespace shaders = framework::opengl::shaders;
 namespace texturing = framework::opengl::texturing;
 
@@ -126,11 +128,10 @@ void createFramebufferTargets(base::Size picture) {
 void clearPostTargets() {
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, globalstate::renderFramebuffer().read());
     for (GLuint target : {globalstate::postTargetA().read(), globalstate::postTargetB().read()}) {
-        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, target, 0);
-        glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, 0);
+        framebuffer::attachTargets(target, 0);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, 0, 0);
+    framebuffer::attachTargets(0, 0);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }
 

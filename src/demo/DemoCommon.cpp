@@ -77,19 +77,6 @@ AlphaPulse growingAlphaPulse(float t) {
     return {k, k * (1.0f - misc::frac(b)) + 1.1f};
 }
 
-const char* framebufferStatusText(unsigned status) {
-    switch (status) {
-        case 0x8CD6: return "FramebufferIncomplete IncompleteAttachment";
-        case 0x8CD7: return "FramebufferIncomplete IncompleteMissingAttachment";
-        case 0x8CD9: return "FramebufferIncomplete IncompleteDimensions";
-        case 0x8CDA: return "FramebufferIncomplete IncompleteFormats";
-        case 0x8CDB: return "FramebufferIncomplete IncompleteDrawBuffer";
-        case 0x8CDC: return "FramebufferIncomplete IncompleteReadBuffer";
-        case 0x8CDD: return "FramebufferUnsupported";
-        default: return nullptr;
-    }
-}
-
 std::uint32_t packColorRGB(float c1, float c2, float c3) {
     auto byte = [](float c) { return static_cast<std::uint32_t>(saturate(std::nearbyint(c * 255.0f))); };
     return byte(c1) + byte(c2) * 256u + byte(c3) * 65536u;
@@ -105,21 +92,10 @@ std::uint32_t packColorRGB(float c1, float c2, float c3) {
 #include "framework/Projection.hpp"
 #include "framework/Shaders.hpp"
 #include "state/MusicLink.hpp"
-#include "util/Failure.hpp"
 
 namespace demo::common {
 
 namespace projection = framework::opengl::projection;
-
-void setupProjection() {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    projection::resetMatrix(projection::orthoProjection);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDepthMask(GL_FALSE);
-    glDisable(GL_DEPTH_TEST);
-}
 
 void fullScreenQuad() {
     glVertex2f(-1.0f, -1.0f);
@@ -166,14 +142,6 @@ void perspectiveSetup(float fov, std::pair<float, float> nearFar) {
 void perspectiveSetupFixed(float fov) { perspectiveSetup(fov, fixedNearFar); }
 
 void perspectiveSetupDefault() { perspectiveSetupFixed(defaultFov); }
-
-void checkFramebufferStatus(const std::string& label) {
-    GLenum status = glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
-    if (status == GL_FRAMEBUFFER_COMPLETE_EXT) return;
-    const char* text = framebufferStatusText(status);
-    if (!text) failure::errorReport("checkFramebufferStatus: should not happen");
-    failure::printLine(label + " " + text);
-}
 
 float getBeat() { return ((globalstate::musicLink().positionMs() - 2000.0f) * 138.0f) / 60000.0f; }
 

@@ -12,7 +12,16 @@
 #include "util/ColorSpaces.hpp"
 #include "util/Vectors.hpp"
 
+#include "framework/Framebuffer.hpp"
+#include "framework/Projection.hpp"
+
 namespace demo::common {
+
+// The framebuffer status check and the picture's 2D set-up belong to the
+// framework; the demo keeps its names for them.
+using framework::opengl::framebuffer::checkFramebufferStatus;
+using framework::opengl::framebuffer::framebufferStatusText;
+using framework::opengl::projection::setupProjection;
 
 // ceil(x) as a 32-bit integer; NaN gives 0 and values beyond the range
 // saturate, so no float-to-int conversion is ever undefined. (The floor of
@@ -50,10 +59,6 @@ struct AlphaPulse {
 };
 AlphaPulse growingAlphaPulse(float b);
 
-// The text of a framebuffer status, or nullptr for "complete" and for
-// statuses that have no text.
-const char* framebufferStatusText(unsigned status);
-
 std::uint32_t packColorRGB(float c1, float c2, float c3);
 
 // GL helpers.
@@ -61,7 +66,6 @@ std::uint32_t packColorRGB(float c1, float c2, float c3);
 // The GL texture object of a registered texture (an error report if the
 // name is not registered).
 unsigned textureObject(const std::string& name);
-void setupProjection();
 void fullScreenQuad();
 void drawGrowingIntoAlpha(float timeScale, float t);
 void perspectiveSetup(float fov, std::pair<float, float> nearFar);
@@ -70,7 +74,6 @@ constexpr std::pair<float, float> fixedNearFar{0.1f, 20.0f};
 constexpr float defaultFov = 35.0f;
 void perspectiveSetupFixed(float fov);
 void perspectiveSetupDefault();
-void checkFramebufferStatus(const std::string& label);
 float getBeat();
 
 // The current GL colour: a plain (r, g, b) by glColor3f, with alpha by

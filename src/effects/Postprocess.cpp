@@ -1,7 +1,8 @@
 #include "effects/Postprocess.hpp"
 
-#include "demo/DemoCommon.hpp"
 #include "framework/Base.hpp"
+#include "framework/Framebuffer.hpp"
+#include "framework/Projection.hpp"
 #include "framework/Shaders.hpp"
 #include "framework/Viewport.hpp"
 #include "state/GlobalState.hpp"
@@ -13,19 +14,13 @@
 
 namespace postprocess {
 
+namespace framebuffer = framework::opengl::framebuffer;
 namespace shaders = framework::opengl::shaders;
 namespace viewport = framework::opengl::viewport;
 
 const float dvAspect = static_cast<float>(8.0 / 5.0);
 
 namespace {
-
-void attachColour(GLuint texture) {
-    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
-}
-void attachDepth(GLuint renderbuffer) {
-    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, renderbuffer);
-}
 
 void uniform1i(const char* program, const char* name, GLint v) { glUniform1i(shaders::lookupUniform(program, name), v); }
 void uniform1f(const char* program, const char* name, GLfloat v) { glUniform1f(shaders::lookupUniform(program, name), v); }
@@ -55,12 +50,8 @@ void renderWithPostprocess(const std::vector<PostprocessStep>& steps) {
     GLuint a = globalstate::postTargetA().read();
     GLuint b = globalstate::postTargetB().read();
     GLuint depth = globalstate::depthRenderbuffer().read();
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
-    attachColour(a);
-    attachDepth(depth);
-    demo::common::checkFramebufferStatus("renderWithPostprocess1");
-    doAllPostprocessingFrom(a, b, steps);
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    framebuffer::drawIntoFramebuffer(fbo, a, depth, "renderWithPostprocess1",
+                                     [&] { doAllPostprocessingFrom(a, b, steps); });
 }
 
 void doAllPostprocessingFrom(GLuint first, GLuint second, const std::vector<PostprocessStep>& steps,
@@ -72,7 +63,7 @@ void doAllPostprocessingFrom(GLuint first, GLuint second, const std::vector<Post
         const PostprocessStep& step = steps[i];
         if (i + 1 == steps.size()) {
             glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-            demo::common::checkFramebufferStatus("doAllPostprocessing/last");
+            framebuffer::checkFramebufferStatus("doAllPostprocessing/last");
             glActiveTextureARB(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, second);
             viewport::setTextureWrap(GL_TEXTURE_2D, GL_CLAMP);
@@ -83,9 +74,8 @@ void doAllPostprocessingFrom(GLuint first, GLuint second, const std::vector<Post
         const bool pass = std::holds_alternative<PostProcess>(step);
         const GLuint written = pass ? first : second;
         const GLuint read = pass ? second : first;
-        attachColour(written);
-        attachDepth(pass ? 0 : depth);
-        demo::common::checkFramebufferStatus("doAllPostprocessing/many");
+        framebuffer::attachTargets(written, pass ? 0 : depth);
+        framebuffer::checkFramebufferStatus("doAllPostprocessing/many");
         // The picture is read on unit 0: select it rather than rely on
         // whichever unit an earlier step left active.
         glActiveTextureARB(GL_TEXTURE0);
@@ -114,7 +104,7 @@ void runPostprocessStep(const PostprocessStep& step, const Action& viewportActio
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
     glActiveTextureARB(GL_TEXTURE0);
-    demo::common::setupProjection();
+    framework::opengl::projection::setupProjection();
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_TEXTURE_2D);

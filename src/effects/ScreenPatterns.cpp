@@ -1,12 +1,13 @@
 #include "effects/ScreenPatterns.hpp"
 
+#include <cmath>
+#include <cstdint>
+
 #include "framework/Texturing.hpp"
 #include "state/Clock.hpp"
 #include "state/GlobalState.hpp"
 #include "state/MusicLink.hpp"
 #include "util/Noise.hpp"
-
-#include <cmath>
 
 namespace screenpatterns {
 
@@ -16,6 +17,13 @@ std::int64_t roundHalfEven(float x) {
     constexpr float limit = 9.2233720368547758e18f;  // 2^63
     if (!(r >= -limit && r < limit)) return 0;
     return static_cast<std::int64_t>(r);
+}
+
+std::int32_t roundHalfEvenInt32(float x) {
+    if (std::isnan(x)) return 0;
+    if (x >= 2147483648.0f) return INT32_MAX;
+    if (x <= -2147483648.0f) return INT32_MIN;
+    return static_cast<std::int32_t>(roundHalfEven(x));
 }
 
 void blendOn() { glEnable(GL_BLEND); }

@@ -79,4 +79,14 @@ void resetOrthoProjectionUnitHeight() { resetMatrix(orthoProjectionUnitHeight); 
 void loadOrthoProjection() { loadProjection(orthoProjection); }
 void loadOrthoProjectionUnitHeight() { loadProjection(orthoProjectionUnitHeight); }
 
+void setupProjection() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    resetMatrix(orthoProjection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+}
+
 }  // namespace framework::opengl::projection

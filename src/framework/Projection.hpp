@@ -29,6 +29,11 @@ void loadProjection(const std::function<void()>& projection);
 void loadOrthoProjection();
 void loadOrthoProjectionUnitHeight();
 
+// The picture's 2D set-up that every flat drawing starts from: projection
+// identity, then orthoProjection through resetMatrix, model-view identity
+// (left current), depth writes and the depth test off.
+void setupProjection();
+
 // The six glFrustum values (left, right, bottom, top, near, far).
 struct Frustum {
     double left, right, bottom, top, zNear, zFar;

@@ -78,6 +78,7 @@ TOVEN_SLOT(postTargetA, GLName)
 TOVEN_SLOT(postTargetB, GLName)
 TOVEN_SLOT(lightmapTexCell, GLName)
 TOVEN_SLOT(lightmapFboCell, GLName)
+SetOnceSlot<GLName>& lightmapTexCell2() { return lightmapFboCell(); }
 TOVEN_SLOT(spareCell1, GLName)
 TOVEN_SLOT(spareCell2, GLName)
 TOVEN_SLOT(spareCell3, GLName)
@@ -98,8 +99,6 @@ TOVEN_VALUE_CELL(sceneOjjektCell, std::string, defaultOjjekt)
 
 #undef TOVEN_VALUE_CELL
 #undef TOVEN_SLOT
-
-SetOnceSlot<GLName>& lightmapTexCell2() { return lightmapFboCell(); }
 
 SlotArray& playSlotArray() {
     static auto* array = new SlotArray();

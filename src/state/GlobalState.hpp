@@ -4,7 +4,9 @@
 //
 // The render-target slots hold bare GL object names; the start-up fills them
 // once, in the order postTargetA, postTargetB, postTargetList, deformTexture,
-// noiseTexture, renderFramebuffer, depthRenderbuffer.
+// noiseTexture, renderFramebuffer, depthRenderbuffer. The two light-map
+// targets (lightmapTexCell, lightmapTexCell2) are filled by the light-map
+// renderer on its first use.
 #pragma once
 
 #include <cstdint>

@@ -20,6 +20,19 @@ TEST(ScreenPatterns, RoundHalfEven) {
     for (auto [x, expected] : cases) EXPECT_EQ(screenpatterns::roundHalfEven(x), expected) << x;
 }
 
+TEST(ScreenPatterns, RoundHalfEvenInt32ClampsFirst) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    constexpr std::int32_t hi = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t lo = std::numeric_limits<std::int32_t>::min();
+    const std::vector<std::pair<float, std::int32_t>> cases = {
+        {333.5f, 334},         {334.5f, 334},         {-0.5f, 0},  {-1.5f, -2},        {nan, 0},
+        {2147483520.0f, 2147483520}, {2147483648.0f, hi}, {3e9f, hi}, {1e30f, hi}, {inf, hi},
+        {-2147483648.0f, lo},  {-3e9f, lo},           {-1e30f, lo}, {-inf, lo},
+    };
+    for (auto [x, expected] : cases) EXPECT_EQ(screenpatterns::roundHalfEvenInt32(x), expected) << x;
+}
+
 TEST(ScreenPatterns, FixedValues) {
     // Bit patterns of the nearest single-precision values of 1/100, 1/25, 1/10.
     EXPECT_EQ(std::bit_cast<std::uint32_t>(screenpatterns::oneHundredth), 0x3C23D70Au);

@@ -4,11 +4,12 @@
 
 #include <cstring>
 
-#include "../util/Caught.hpp"
+#include "Caught.hpp"
 #include "MeshFixture.hpp"
 #include "util/Failure.hpp"
 
 using namespace mesh;
+using testsupport::messageOf;
 using namespace meshtest;
 
 namespace {

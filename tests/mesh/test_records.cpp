@@ -4,11 +4,12 @@
 
 #include <vector>
 
-#include "../util/Caught.hpp"
+#include "Caught.hpp"
 #include "util/Failure.hpp"
 #include "util/Misc.hpp"
 
 using namespace mesh;
+using testsupport::messageOf;
 
 namespace {
 

@@ -6,10 +6,11 @@
 #include <ranges>
 #include <vector>
 
-#include "../util/Caught.hpp"
+#include "Caught.hpp"
 #include "util/Failure.hpp"
 
 using namespace mesh;
+using testsupport::messageOf;
 using RS = RenderingStyle;
 
 namespace {

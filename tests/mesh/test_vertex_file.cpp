@@ -11,11 +11,12 @@
 #include <thread>
 #include <variant>
 
-#include "../util/Caught.hpp"
+#include "Caught.hpp"
 #include "MeshFixture.hpp"
 #include "util/Failure.hpp"
 
 using namespace mesh;
+using testsupport::messageOf;
 using namespace meshtest;
 
 namespace {

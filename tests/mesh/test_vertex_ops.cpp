@@ -6,11 +6,12 @@
 #include <numbers>
 #include <type_traits>
 
-#include "../util/Caught.hpp"
+#include "Caught.hpp"
 #include "MeshFixture.hpp"
 #include "util/Failure.hpp"
 
 using namespace mesh;
+using testsupport::messageOf;
 using namespace meshtest;
 
 namespace {
