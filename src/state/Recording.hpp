@@ -8,10 +8,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "state/Cells.hpp"
+#include "util/TextForm.hpp"
 
 namespace recording {
 
@@ -69,4 +71,16 @@ std::string showWave(const Wave& wave, int precedence = 0);
 // "[" + the waves at precedence 0, separated by "," + "]".
 std::string showWaveList(const std::vector<Wave>& waves);
 
+// Reads those forms in any number of extra parentheses: a DistSin with any
+// number as its gain, unparenthesised only at precedence 10 or below. The
+// wave and the offset just after it, or none.
+std::optional<textform::Parsed<Wave>> readWave(std::string_view text, int precedence = 0);
+std::optional<textform::Parsed<std::vector<Wave>>> readWaveList(std::string_view text);
+
 }  // namespace recording
+
+template <>
+struct textform::Form<recording::Wave> {
+    static void show(std::string& out, const recording::Wave& wave, int prec);
+    static bool read(Reader& in, int prec, recording::Wave& wave);
+};
