@@ -114,32 +114,3 @@ std::optional<textform::Parsed<std::vector<Wave>>> readWaveList(std::string_view
 }
 
 }  // namespace recording
-
-void textform::Form<recording::Wave>::show(std::string& out, const recording::Wave& wave, int prec) {
-    using namespace recording;
-    std::visit(Overloaded{
-                   [&](Sin) { out.append("Sin"); },
-                   [&](Saw) { out.append("Saw"); },
-                   [&](SawUp) { out.append("SawUp"); },
-                   [&](DistSin d) { showApplication(out, prec, "DistSin", d.gain); },
-               },
-               wave);
-}
-
-bool textform::Form<recording::Wave>::read(Reader& in, int prec, recording::Wave& wave) {
-    using namespace recording;
-    return parens(in, prec, [&](int p) {
-        if (in.identifier("Sin")) {
-            wave = Sin{};
-        } else if (in.identifier("Saw")) {
-            wave = Saw{};
-        } else if (in.identifier("SawUp")) {
-            wave = SawUp{};
-        } else {
-            DistSin d;
-            if (!readApplication(in, p, "DistSin", d.gain)) return false;
-            wave = d;
-        }
-        return true;
-    });
-}

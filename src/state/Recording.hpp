@@ -81,6 +81,28 @@ std::optional<textform::Parsed<std::vector<Wave>>> readWaveList(std::string_view
 
 template <>
 struct textform::Form<recording::Wave> {
-    static void show(std::string& out, const recording::Wave& wave, int prec);
-    static bool read(Reader& in, int prec, recording::Wave& wave);
+    static void show(std::string& out, const recording::Wave& wave, int prec) {
+        if (const auto* d = std::get_if<recording::DistSin>(&wave))
+            showApplication(out, prec, "DistSin", d->gain);
+        else
+            out.append(std::holds_alternative<recording::Sin>(wave) ? "Sin"
+                       : std::holds_alternative<recording::Saw>(wave) ? "Saw"
+                                                                       : "SawUp");
+    }
+    static bool read(Reader& in, int prec, recording::Wave& wave) {
+        return parens(in, prec, [&](int p) {
+            if (in.identifier("Sin")) {
+                wave = recording::Sin{};
+            } else if (in.identifier("Saw")) {
+                wave = recording::Saw{};
+            } else if (in.identifier("SawUp")) {
+                wave = recording::SawUp{};
+            } else {
+                recording::DistSin d;
+                if (!readApplication(in, p, "DistSin", d.gain)) return false;
+                wave = d;
+            }
+            return true;
+        });
+    }
 };

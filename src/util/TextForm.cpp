@@ -467,81 +467,73 @@ std::string quoted(std::string_view s) {
 
 // ---------------------------------------------------------------- tokens
 
-std::vector<Token> tokenize(std::string_view text, std::size_t from) {
-    std::vector<Token> tokens;
+namespace {
+
+// Lexes the token after any whitespace from offset i; returns the offset
+// after it. At the end of the text the token is End; a byte that starts no
+// token gives an Invalid token to the end of the text.
+std::size_t lexToken(std::string_view text, std::size_t i, Token& t) {
     const std::size_t n = text.size();
-    if (from > n) from = n;
-    if (n > std::numeric_limits<std::uint32_t>::max()) {
-        tokens.push_back(Token{0, 0, TokenKind::Invalid, 0, 0});
-        tokens.push_back(Token{0, 0, TokenKind::End, 0, 0});
-        return tokens;
-    }
-    tokens.reserve((n - from) / 4 + 2);
-    std::vector<std::uint32_t> open;  // the unclosed brackets
-    std::size_t i = from;
-    for (;;) {
-        while (i < n && isSpace(byteAt(text, i))) ++i;
-        if (i == n) break;
-        const unsigned char c = byteAt(text, i);
-        Token t;
-        t.begin = static_cast<std::uint32_t>(i);
-        t.first = static_cast<char>(c);
-        std::size_t j = failed;
-        switch (classes.start[c]) {
-            case Letter:
-                j = i + 1;
-                while (j < n && classes.identifierPart[byteAt(text, j)]) ++j;
-                t.kind = TokenKind::Identifier;
-                break;
-            case Digit:
-                j = lexNumber(text, i, t.flags);
-                t.kind = TokenKind::Number;
-                break;
-            case Punct:
-                j = i + 1;
-                t.kind = TokenKind::Punctuation;
-                if (c == '(' || c == '[' || c == '{') {
-                    open.push_back(static_cast<std::uint32_t>(tokens.size()));
-                } else if (c == ',') {
-                    if (!open.empty() && tokens[open.back()].first == '(')
-                        tokens[open.back()].flags |= tokenflag::tupleParen;
-                } else if (c == ')' || c == ']' || c == '}') {
-                    if (!open.empty() && closes(tokens[open.back()].first, static_cast<char>(c))) open.pop_back();
-                }
-                break;
-            case Sym:
-                j = i + 1;
-                while (j < n && classes.start[byteAt(text, j)] == Sym) ++j;
-                t.kind = TokenKind::Symbol;
-                break;
-            case Quote: {
-                bool escapes = false;
-                j = lexString(text, i, escapes, nullptr);
-                t.kind = TokenKind::String;
-                if (escapes) t.flags = tokenflag::escapes;
-                break;
-            }
-            case Apostrophe: {
-                int code = 0;
-                j = lexChar(text, i, code);
-                t.kind = TokenKind::Char;
-                break;
-            }
-            default: break;
-        }
-        if (j == failed) {
-            t.kind = TokenKind::Invalid;
-            t.flags = 0;
-            t.end = static_cast<std::uint32_t>(n);
-            tokens.push_back(t);
+    while (i < n && isSpace(byteAt(text, i))) ++i;
+    t = Token{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i), TokenKind::End, 0, 0};
+    if (i == n) return n;
+    const unsigned char c = byteAt(text, i);
+    t.first = static_cast<char>(c);
+    std::size_t j = failed;
+    switch (classes.start[c]) {
+        case Letter:
+            j = i + 1;
+            while (j < n && classes.identifierPart[byteAt(text, j)]) ++j;
+            t.kind = TokenKind::Identifier;
+            break;
+        case Digit:
+            j = lexNumber(text, i, t.flags);
+            t.kind = TokenKind::Number;
+            break;
+        case Punct:
+            j = i + 1;
+            t.kind = TokenKind::Punctuation;
+            break;
+        case Sym:
+            j = i + 1;
+            while (j < n && classes.start[byteAt(text, j)] == Sym) ++j;
+            t.kind = TokenKind::Symbol;
+            break;
+        case Quote: {
+            bool escapes = false;
+            j = lexString(text, i, escapes, nullptr);
+            t.kind = TokenKind::String;
+            if (escapes) t.flags = tokenflag::escapes;
             break;
         }
-        t.end = static_cast<std::uint32_t>(j);
-        tokens.push_back(t);
-        i = j;
+        case Apostrophe: {
+            int code = 0;
+            j = lexChar(text, i, code);
+            t.kind = TokenKind::Char;
+            break;
+        }
+        default: break;
     }
-    tokens.push_back(Token{static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(n), TokenKind::End, 0, 0});
-    return tokens;
+    if (j == failed) {
+        t.kind = TokenKind::Invalid;
+        t.flags = 0;
+        j = n;
+    }
+    t.end = static_cast<std::uint32_t>(j);
+    return j;
+}
+
+}  // namespace
+
+std::vector<Token> tokenize(std::string_view text, std::size_t from) {
+    Reader in(text, from);
+    std::vector<Token> tokens;
+    for (;;) {
+        in.atExtraParen();  // settles the flags of a "("
+        tokens.push_back(in.peek());
+        if (tokens.back().kind == TokenKind::End) return tokens;
+        in.skip();
+    }
 }
 
 std::string stringValue(std::string_view text, const Token& token) {
@@ -593,27 +585,73 @@ std::optional<std::uint64_t> integerMagnitude(std::string_view text, const Token
 
 // ---------------------------------------------------------------- reader
 
-Reader::Reader(std::string_view text, std::size_t from)
-    : text_(text), from_(std::min(from, text.size())), tokens_(tokenize(text, from)) {}
+Reader::Reader(std::string_view text, std::size_t from) : text_(text) {
+    lexAt_ = lastEnd_ = std::min(from, text.size());
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
+        buffer_.push_back(Token{0, 0, TokenKind::Invalid, 0, 0});
+        lexAt_ = text.size();
+    }
+}
+
+void Reader::lexMore() {
+    if (lexedEnd_) return;
+    Token t;
+    lexAt_ = lexToken(text_, lexAt_, t);
+    const std::size_t number = base_ + buffer_.size();
+    if (t.kind == TokenKind::Punctuation) {
+        const char c = t.first;
+        if (c == '(' || c == '[' || c == '{') {
+            open_.push_back(Open{number, c});
+        } else if (c == ',') {
+            if (!open_.empty() && open_.back().bracket == '(')
+                if (Token* p = buffered(open_.back().token)) p->flags |= tokenflag::tupleParen | tokenflag::resolved;
+        } else if (c == ')' || c == ']' || c == '}') {
+            if (!open_.empty() && closes(open_.back().bracket, c)) {
+                if (Token* p = buffered(open_.back().token)) p->flags |= tokenflag::resolved;
+                open_.pop_back();
+            }
+        }
+    } else if (t.kind == TokenKind::End) {
+        // What is still open never closes.
+        lexedEnd_ = true;
+        for (const Open& o : open_)
+            if (Token* p = buffered(o.token)) p->flags |= tokenflag::resolved;
+        open_.clear();
+    }
+    buffer_.push_back(t);
+}
+
+void Reader::compact() {
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(next_ - base_));
+    base_ = next_;
+}
+
+bool Reader::atExtraParen() {
+    const Token& t = peek();
+    if (t.kind != TokenKind::Punctuation || t.first != '(') return false;
+    const std::size_t at = next_ - base_;
+    while (!(buffer_[at].flags & tokenflag::resolved) && !lexedEnd_) lexMore();
+    return !(buffer_[at].flags & tokenflag::tupleParen);
+}
 
 bool Reader::identifier(std::string_view word) {
-    const Token& t = tokens_[next_];
+    const Token& t = peek();
     if (t.kind != TokenKind::Identifier || spelling(t) != word) return false;
-    ++next_;
+    skip();
     return true;
 }
 
 bool Reader::punctuation(char c) {
-    const Token& t = tokens_[next_];
+    const Token& t = peek();
     if (t.kind != TokenKind::Punctuation || t.first != c) return false;
-    ++next_;
+    skip();
     return true;
 }
 
 bool Reader::symbol(std::string_view s) {
-    const Token& t = tokens_[next_];
+    const Token& t = peek();
     if (t.kind != TokenKind::Symbol || spelling(t) != s) return false;
-    ++next_;
+    skip();
     return true;
 }
 

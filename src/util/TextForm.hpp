@@ -122,6 +122,7 @@ inline constexpr std::uint8_t exponent = 8;          // a decimal with an expone
 inline constexpr std::uint8_t negativeExponent = 16;
 inline constexpr std::uint8_t escapes = 32;          // a string literal with a backslash
 inline constexpr std::uint8_t tupleParen = 64;       // a "(" whose group holds a top-level ","
+inline constexpr std::uint8_t resolved = 128;        // a "(" whose tupleParen flag is final
 }  // namespace tokenflag
 
 // One token: bytes [begin, end) of the text. `first` is the first byte.
@@ -149,16 +150,28 @@ char charValue(std::string_view text, const Token& token);
 float floatValue(std::string_view text, const Token& token);
 std::optional<std::uint64_t> integerMagnitude(std::string_view text, const Token& token, std::uint64_t limit);
 
-// A cursor over the tokens of one text.
+// The token stream of one text: a cursor that lexes on demand and keeps only
+// the tokens it has not consumed yet, so that a reading runs in memory
+// independent of the text's length (a "(" is looked ahead of only as far as
+// its first top-level comma or its closing parenthesis). A token reference
+// from peek() is valid until the next call on the Reader.
 class Reader {
 public:
     explicit Reader(std::string_view text, std::size_t from = 0);
 
-    const Token& peek() const { return tokens_[next_]; }
+    const Token& peek() {
+        if (next_ == base_ + buffer_.size()) lexMore();
+        return buffer_[next_ - base_];
+    }
     std::string_view spelling(const Token& t) const { return text_.substr(t.begin, t.end - t.begin); }
     std::string_view text() const { return text_; }
+    // Consumes the next token (none at the end).
     void skip() {
-        if (tokens_[next_].kind != TokenKind::End) ++next_;
+        const Token& t = peek();
+        if (t.kind == TokenKind::End) return;
+        lastEnd_ = t.end;
+        ++next_;
+        if (next_ - base_ >= 4096 && 2 * (next_ - base_) >= buffer_.size()) compact();
     }
 
     // Each consumes the next token and returns true when it is the one asked
@@ -167,13 +180,14 @@ public:
     bool punctuation(char c);
     bool symbol(std::string_view s);
 
-    // True when only whitespace is left.
-    bool atEnd() const { return tokens_[next_].kind == TokenKind::End; }
-    // The offset just after the last token consumed (the start offset before any).
-    std::size_t offset() const { return next_ == 0 ? from_ : tokens_[next_ - 1].end; }
+    // True when the next token is a "(" that opens no tuple: its group holds
+    // no top-level comma.
+    bool atExtraParen();
 
-    std::size_t mark() const { return next_; }
-    void reset(std::size_t mark) { next_ = mark; }
+    // True when only whitespace is left.
+    bool atEnd() { return peek().kind == TokenKind::End; }
+    // The offset just after the last token consumed (the start offset before any).
+    std::size_t offset() const { return lastEnd_; }
 
     // Opens one level of nesting; false (and nothing opened) beyond maxNesting.
     bool enter() {
@@ -184,10 +198,22 @@ public:
     void leave(int levels = 1) { depth_ -= levels; }
 
 private:
+    struct Open {
+        std::size_t token;  // its number in the stream
+        char bracket;
+    };
+    void lexMore();
+    void compact();
+    Token* buffered(std::size_t token) { return token >= base_ ? &buffer_[token - base_] : nullptr; }
+
     std::string_view text_;
-    std::size_t from_;
-    std::vector<Token> tokens_;
-    std::size_t next_ = 0;
+    std::vector<Token> buffer_;  // tokens base_, base_ + 1, ...
+    std::size_t base_ = 0;
+    std::size_t next_ = 0;       // the number of the next token
+    std::size_t lexAt_ = 0;      // where lexing goes on
+    bool lexedEnd_ = false;
+    std::vector<Open> open_;     // the unclosed brackets lexed so far
+    std::size_t lastEnd_ = 0;
     int depth_ = 0;
 };
 
@@ -235,9 +261,7 @@ bool read(Reader& in, int prec, T& value) {
 template <class Body>
 bool parens(Reader& in, int prec, Body&& body) {
     int opened = 0;
-    for (;;) {
-        const Token& t = in.peek();
-        if (t.kind != TokenKind::Punctuation || t.first != '(' || (t.flags & tokenflag::tupleParen)) break;
+    while (in.atExtraParen()) {
         if (!in.enter()) {
             in.leave(opened);
             return false;
