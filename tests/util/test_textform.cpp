@@ -399,6 +399,25 @@ TEST(TextForm, NestingIsCappedAtOneThousand) {
     EXPECT_EQ(whole<Pair>(nested(500, "(" + nested(499, "1") + ",2)")), Pair(1.0f, 2.0f));
 }
 
+TEST(TextForm, LongTextsReadThroughTheStream) {
+    // Lists long enough that the reader drops consumed tokens many times, once
+    // with the whole list inside a parenthesis it must look across first.
+    using Pair = std::pair<std::int32_t, std::int32_t>;
+    std::vector<Pair> pairs;
+    std::string text = "[";
+    for (std::int32_t i = 0; i < 20000; ++i) {
+        pairs.emplace_back(i, -i);
+        text += (i ? ",((" : "((") + std::to_string(i) + ",(" + std::to_string(-i) + ")))";
+    }
+    text += "]";
+    EXPECT_EQ(whole<std::vector<Pair>>(text), pairs);
+    EXPECT_EQ(whole<std::vector<Pair>>("(" + text + ")"), pairs);
+    EXPECT_EQ(whole<std::vector<Pair>>("(" + text), std::nullopt);
+    std::vector<textform::Token> tokens = textform::tokenize("(" + text + ")");
+    EXPECT_EQ(tokens.front().flags & textform::tokenflag::tupleParen, 0);
+    EXPECT_NE(tokens[3].flags & textform::tokenflag::tupleParen, 0);  // the first pair's own "("
+}
+
 // ------------------------------------------------------- vectors and more
 
 TEST(TextForm, VectorsAndMatrices) {
