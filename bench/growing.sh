@@ -3,18 +3,12 @@
 # geometry against baselines of the same run, and prints the ratios.
 # Usage: bench/growing.sh [build dir]   (default: build-bench, a Release build)
 set -euo pipefail
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 BUILD="${1:-$ROOT/build-bench}"
 out="$(mktemp)"
-log="$(mktemp)"
-trap 'rm -f "$out" "$log"' EXIT
-if ! { cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DTOVEN_SANITIZE=OFF &&
-       cmake --build "$BUILD" --target bench_growing -j "$(nproc 2>/dev/null || echo 2)"; } >"$log" 2>&1; then
-  cat "$log" >&2
-  exit 1
-fi
-"$BUILD/bin/bench_growing" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-  --benchmark_format=json --benchmark_out="$out" --benchmark_out_format=json >/dev/null
+trap 'rm -f "$out"' EXIT
+bench_build "$BUILD" bench_growing
+bench_json "$BUILD/bin/bench_growing" "$out"
 python3 - "$out" <<'PY'
 import json, sys
 runs = {b["run_name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name") == "median"}

@@ -4,15 +4,10 @@
 # UndefinedBehaviorSanitizer. Fails on any crash, sanitizer report or hang.
 # Usage: fuzz-pack.sh <main build dir>  (the fuzz build goes beside it)
 set -euo pipefail
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 MAIN_BUILD="${1:-$ROOT/build-test}"
-BUILD="${MAIN_BUILD%/}-fuzz"
 SECONDS_TO_RUN="${TOVEN_FUZZ_SECONDS:-60}"
-
-CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTOVEN_BUILD_FUZZ=ON -DTOVEN_BUILD_BENCH=OFF -DTOVEN_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
-cmake --build "$BUILD" --target pack_fuzz -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+fuzz_build "$MAIN_BUILD" pack_fuzz
 
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
@@ -34,12 +29,4 @@ PY
 export TMPDIR="$WORK"  # the harness's scratch pack lives here
 export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-"$BUILD/bin/pack_fuzz" "$WORK/corpus" -max_total_time="$SECONDS_TO_RUN" -timeout=10 \
-  -rss_limit_mb=2048 -max_len=70000 -print_final_stats=1 -artifact_prefix="$WORK/" 2>"$WORK/log" || {
-  tail -60 "$WORK/log"
-  for a in "$WORK"/crash-* "$WORK"/timeout-* "$WORK"/oom-* "$WORK"/leak-*; do
-    [ -e "$a" ] && cp "$a" "$MAIN_BUILD/" && echo "kept $(basename "$a") in $MAIN_BUILD"
-  done
-  exit 1
-}
-grep -E "stat::number_of_executed_units|Done" "$WORK/log" | head -3
+fuzz_run "$MAIN_BUILD" "$WORK" "$FUZZ_BUILD/bin/pack_fuzz" "$SECONDS_TO_RUN" -max_len=70000
