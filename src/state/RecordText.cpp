@@ -53,7 +53,22 @@ std::optional<textform::Parsed<std::vector<Scene>>> readSceneList(std::string_vi
     return textform::readPrefix<std::vector<Scene>>(text, pos);
 }
 
-std::string showSceneStore(const SceneStore& store) { return textform::shown(store); }
+std::string showSceneStore(const SceneStore& store) {
+    // The length first, entry by entry in one small buffer, so that the text
+    // is written once into memory of its final size: growing a text of many
+    // megabytes step by step costs more than printing it twice.
+    std::size_t length = std::string_view("fromList []").size() + (store.empty() ? 0 : store.size() - 1);
+    std::string entry;
+    for (const auto& [name, scene] : store) {
+        entry.clear();
+        textform::showTuple(entry, name, scene);
+        length += entry.size();
+    }
+    std::string out;
+    out.reserve(length);
+    textform::show(out, store);
+    return out;
+}
 
 SceneStore readSceneStore(std::string_view text) { return textform::readWholeOrReport<SceneStore>(text); }
 
