@@ -9,8 +9,7 @@ BUILD="${1:-${TOVEN_BENCH_BUILD:-$ROOT/build-bench}}"
 out="$(mktemp)"
 trap 'rm -f "$out"' EXIT
 bench_build "$BUILD" bench_growing
-"$BUILD/bin/bench_growing" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-  --benchmark_format=json --benchmark_out="$out" --benchmark_out_format=json >/dev/null
+bench_json "$BUILD/bin/bench_growing" "$out"
 python3 - "$out" <<'PY'
 import json, sys
 runs = {b["run_name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name") == "median"}

@@ -5,8 +5,7 @@
 # Usage: fuzz-pack.sh <main build dir>  (the fuzz build goes beside it)
 # Expected: about 1 minute (2 the first time, with the clang build)
 set -euo pipefail
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-source "$ROOT/scripts/fuzz-lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 MAIN_BUILD="${1:-$ROOT/build-test}"
 SECONDS_TO_RUN="${TOVEN_FUZZ_SECONDS:-60}"
 
@@ -34,4 +33,4 @@ echo "fuzzing the pack's start-up scan and readers for $SECONDS_TO_RUN s (TOVEN_
 export TMPDIR="$WORK"  # the harness's scratch pack lives here
 export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-fuzz_run "$MAIN_BUILD" "$WORK" "${TOVEN_FUZZ_SECONDS:-60}" "$FUZZ_BUILD/bin/pack_fuzz" -max_len=70000
+fuzz_run "$MAIN_BUILD" "$WORK" "$FUZZ_BUILD/bin/pack_fuzz" "$SECONDS_TO_RUN" -max_len=70000

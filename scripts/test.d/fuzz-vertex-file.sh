@@ -4,11 +4,13 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer. Fails on any crash,
 # sanitizer report, leak, hang or broken round trip.
 # Usage: fuzz-vertex-file.sh <main build dir>  (the fuzz build goes beside it)
+# Expected: about 40 seconds
 set -euo pipefail
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-source "$ROOT/scripts/fuzz-lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 MAIN_BUILD="${1:-$ROOT/build-test}"
+echo "building vertex_file_fuzz with clang beside $MAIN_BUILD"
 fuzz_build "$MAIN_BUILD" vertex_file_fuzz
+echo "fuzzing the vertex-array file reader for ${TOVEN_FUZZ_VERTEX_SECONDS:-30} s (TOVEN_FUZZ_VERTEX_SECONDS)"
 
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
@@ -37,4 +39,4 @@ PY
 export TMPDIR="$WORK"  # the harness's scratch Data/ folder lives here
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-fuzz_run "$MAIN_BUILD" "$WORK" "${TOVEN_FUZZ_SECONDS:-30}" "$FUZZ_BUILD/bin/vertex_file_fuzz" -max_len=4096
+fuzz_run "$MAIN_BUILD" "$WORK" "$FUZZ_BUILD/bin/vertex_file_fuzz" "${TOVEN_FUZZ_VERTEX_SECONDS:-30}" -max_len=4096

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace postprocess {
 
@@ -217,7 +218,7 @@ void drawAspectQuad() {
     auto size = framework::opengl::base::getWindowSize();
     float r = static_cast<float>(size.width) / static_cast<float>(size.height);
     Inset in = aspectInset(r);
-    failure::printLine("(" + textform::showFloat(in.s) + "," + textform::showFloat(in.t) + ")");
+    failure::printLine(textform::shown(std::pair{in.s, in.t}));
     glBegin(GL_QUADS);
     glTexCoord2f(in.s, 1.0f - in.t);
     glVertex2f(-1.0f, 1.0f);
