@@ -5,20 +5,8 @@
 #include "util/Misc.hpp"
 
 #include <cmath>
-#include <limits>
 
 namespace demo::common {
-
-namespace {
-std::int32_t saturate(float x) {
-    if (std::isnan(x)) return 0;
-    if (x >= 2147483647.0f) return std::numeric_limits<std::int32_t>::max();
-    if (x <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(x);
-}
-}  // namespace
-
-std::int32_t ceilToInt32(float x) { return saturate(std::ceil(x)); }
 
 std::int32_t floorMod(std::int32_t a, std::int32_t m) { return ((a % m) + m) % m; }
 
@@ -63,7 +51,7 @@ AlphaPulse growingAlphaPulse(float t) {
 }
 
 std::uint32_t packColorRGB(float c1, float c2, float c3) {
-    auto byte = [](float c) { return static_cast<std::uint32_t>(saturate(std::nearbyint(c * 255.0f))); };
+    auto byte = [](float c) { return static_cast<std::uint32_t>(conversions::nearestEvenToInt32(c * 255.0f)); };
     return byte(c1) + byte(c2) * 256u + byte(c3) * 65536u;
 }
 

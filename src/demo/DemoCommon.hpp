@@ -10,6 +10,7 @@
 
 #include "framework/Framebuffer.hpp"
 #include "framework/Projection.hpp"
+#include "util/Conversions.hpp"
 
 namespace demo::common {
 
@@ -20,9 +21,8 @@ using framework::opengl::framebuffer::framebufferStatusText;
 using framework::opengl::projection::setupProjection;
 
 // ceil(x) as a 32-bit integer; NaN gives 0 and values beyond the range
-// saturate, so no float-to-int conversion is ever undefined. (The floor of
-// the same kind is noise::floorToInt.)
-std::int32_t ceilToInt32(float x);
+// saturate (the shared conversion; its floor is noise::floorToInt).
+using conversions::ceilToInt32;
 
 // a mod m, the floored remainder (0 .. m-1 for m > 0).
 std::int32_t floorMod(std::int32_t a, std::int32_t m);

@@ -1,6 +1,7 @@
 #include "demo/NoiseScene.hpp"
 
 #include "demo/DemoCommon.hpp"
+#include "util/Conversions.hpp"
 #include "util/Misc.hpp"
 #include "util/Noise.hpp"
 
@@ -16,13 +17,8 @@ float warped(float x, int power) {
     return std::sin((common::wholePower(q, power) * 2.0f) * pi);
 }
 
-std::uint8_t toByte(float x) {
-    float r = std::nearbyint(x * 255.0f);
-    // Colours stay in 0..1 in practice; clamp so the byte never wraps.
-    if (!(r >= 0.0f)) return 0;
-    if (r > 255.0f) return 255;
-    return static_cast<std::uint8_t>(r);
-}
+// Colours stay in 0..1 in practice; clamped so the byte never wraps.
+std::uint8_t toByte(float x) { return conversions::nearestEvenToByte(x * 255.0f); }
 }  // namespace
 
 float warpedSine2(float x) { return warped(x, 2); }

@@ -1,5 +1,6 @@
 #include "effects/Growing.hpp"
 
+#include "util/Conversions.hpp"
 #include "util/Failure.hpp"
 #include "util/Misc.hpp"
 #include "util/Noise.hpp"
@@ -145,10 +146,7 @@ RelativeGrow growStep(float at, float angle, float delay, float depth, std::int3
 std::int32_t growSceneSeed(float seedValue) {
     const float scaled = seedValue * 137.01f;
     if (!std::isfinite(scaled)) failure::fatalError("initGrowScene: seed value out of range");
-    // floor of a float is an integer-valued float; fmod of it is exact.
-    double r = std::fmod(static_cast<double>(std::floor(scaled)), 65536.0);
-    if (r < 0.0) r += 65536.0;
-    return static_cast<std::int32_t>(r);
+    return static_cast<std::int32_t>(conversions::wholeModulo(std::floor(scaled), 65536.0));
 }
 
 GrowStructure initGrowScene(float seedValue) {

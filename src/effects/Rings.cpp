@@ -3,14 +3,17 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
+#include <optional>
+
+#include "util/Conversions.hpp"
 
 namespace rings {
 
 std::int32_t ringSegmentCount(const bands::Band& band) {
     const float q = ((band.start + band.end) * circumferenceFactor * ringScale) / 25.0f;
-    const float f = std::floor(q);
-    if (!(f >= -2147483648.0f && f < 2147483648.0f)) return 0;
-    const std::int64_t n = 16 + static_cast<std::int64_t>(f);
+    const std::optional<std::int32_t> f = conversions::floorToInt32InRange(q);
+    if (!f) return 0;
+    const std::int64_t n = 16 + static_cast<std::int64_t>(*f);
     return n <= INT32_MAX ? static_cast<std::int32_t>(n) : 0;
 }
 

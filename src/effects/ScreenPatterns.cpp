@@ -1,16 +1,6 @@
 #include "effects/ScreenPatterns.hpp"
 
-#include <cmath>
-
 namespace screenpatterns {
-
-std::int64_t roundHalfEven(float x) {
-    // nearbyint rounds half to even in the default rounding mode.
-    const float r = std::nearbyint(x);
-    constexpr float limit = 9.2233720368547758e18f;  // 2^63
-    if (!(r >= -limit && r < limit)) return 0;
-    return static_cast<std::int64_t>(r);
-}
 
 void blendOn() { glEnable(GL_BLEND); }
 void blendOff() { glDisable(GL_BLEND); }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "util/Conversions.hpp"
+
 namespace screenpatterns {
 
 namespace detail {
@@ -36,7 +38,7 @@ inline constexpr std::string_view lightmapStatusLabel = "renderIntoLightmap";
 
 // Nearest integer, ties to the even one (2.5 gives 2, 3.5 gives 4). NaN and
 // values beyond the 64-bit range give 0: they have no nearest integer.
-std::int64_t roundHalfEven(float x);
+inline std::int64_t roundHalfEven(float x) { return conversions::nearestEvenToInt64InRange(x).value_or(0); }
 
 // GL state switches.
 void blendOn();

@@ -1,7 +1,5 @@
 #include "music/Music.hpp"
 
-#include <cmath>
-
 #include "music/MusicPlayer.hpp"
 
 namespace music {
@@ -60,13 +58,5 @@ float readMusicFloat() { return musicFloatCell(); }
 float readMusicFloatScaled() { return musicFloatCell() * 0.001f; }
 
 std::int64_t readMusicFloatRounded() { return roundHalfEven(musicFloatCell()); }
-
-std::int64_t roundHalfEven(float x) {
-    if (std::isnan(x)) return 0;
-    float r = std::nearbyint(x);  // the default rounding mode: halves to even
-    if (r >= 9.2233720368547758e18f) return INT64_MAX;
-    if (r < -9.2233720368547758e18f) return INT64_MIN;
-    return static_cast<std::int64_t>(r);
-}
 
 }  // namespace music

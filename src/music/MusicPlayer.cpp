@@ -8,10 +8,13 @@
 
 #include "audio/BassApi.hpp"
 #include "files/ExePath.hpp"
+#include "util/Conversions.hpp"
 #include "util/Failure.hpp"
 
 namespace musicplayer {
 namespace {
+
+using conversions::truncateToInt32;  // towards zero, saturating, NaN gives 0
 
 // One slot per entry point, in the order loadBass fetches them.
 struct EntryPoints {
@@ -52,14 +55,6 @@ int lastError = 0;
 template <typename F>
 void fetch(F& slot, const char* name) {
     slot = reinterpret_cast<F>(dlsym(bassLibrary, name));
-}
-
-// Truncates toward zero into int32, saturating out-of-range values; NaN gives 0.
-std::int32_t truncateToInt32(double x) {
-    if (std::isnan(x)) return 0;
-    if (x <= static_cast<double>(INT32_MIN)) return INT32_MIN;
-    if (x >= static_cast<double>(INT32_MAX)) return INT32_MAX;
-    return static_cast<std::int32_t>(x);
 }
 
 void storeError() {
@@ -201,7 +196,7 @@ float musicPositionMs() {
 int musicPositionMsInt() {
     std::int32_t f = 0;
     if (!positionFrames(f)) return 0;
-    return static_cast<std::int32_t>(static_cast<double>(f) * 0.022675736961451247);
+    return truncateToInt32(static_cast<double>(f) * 0.022675736961451247);
 }
 
 float musicPositionSeconds() {

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
+
+#include "util/Conversions.hpp"
 
 namespace globalstate {
 
@@ -75,10 +76,7 @@ void setPlayRangePair(PlayRange range) { setPlayRange(range.first, range.second)
 std::optional<std::int32_t> seekTargetMs(float beat) {
     float target = beatsToMs(beat) + demoStartOffsetMs;
     if (std::isnan(target)) return std::nullopt;
-    float whole = std::nearbyint(target);  // the default rounding: halves to even
-    if (whole >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
-    if (whole < -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(whole);
+    return conversions::nearestEvenToInt32(target);
 }
 
 void seekToBeat(float beat) {

@@ -73,7 +73,7 @@ void initNoiseTables() {
     for (std::uint32_t i = 0; i < noise::tableSize; ++i) floatTable[i] = uniformRandom();
     for (std::uint32_t i = 0; i < noise::tableSize; ++i) {
         float scaled = uniformRandom() * 255.0f;
-        byteTable[i] = static_cast<std::uint8_t>(static_cast<std::int32_t>(scaled) & 0xFF);
+        byteTable[i] = static_cast<std::uint8_t>(conversions::truncateToInt32(scaled) & 0xFF);
     }
 }
 
@@ -104,15 +104,6 @@ std::vector<float> noiseList(std::int32_t start, std::int32_t count) {
 }
 
 std::vector<float> readNoiseList(std::int32_t start, std::int32_t count) { return noiseList(start, count); }
-
-// Floors outside the 32-bit range saturate; NaN gives 0.
-std::int32_t floorToInt(float x) {
-    const float f = std::floor(x);
-    if (std::isnan(f)) return 0;
-    if (f < -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
-    if (f >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(f);
-}
 
 float randomFloat() { return native::uniformRandom(); }
 float noiseAt(std::int32_t i) { return noiseTable()[masked(i)]; }
