@@ -1,5 +1,6 @@
 #include "demo/DemoCommon.hpp"
 
+#include "music/DemoClock.hpp"
 #include "util/Noise.hpp"
 
 #include "util/Misc.hpp"
@@ -33,12 +34,12 @@ std::array<float, 4> quantizeColor(const std::function<std::array<float, 4>(floa
 }
 
 float noiseJitterAt(float ms, float rate) {
-    std::int32_t i = ceilToInt32((ms - 2000.0f) * rate);
+    std::int32_t i = ceilToInt32((ms - democlock::demoStartOffsetMs) * rate);
     return noise::noiseTable()[static_cast<std::uint32_t>(i) & 0xFFFFu];
 }
 
 AlphaPulse growingAlphaPulse(float t) {
-    float b = (t * 0.001f) / 0.43478259f;
+    float b = democlock::mainPartBeat(t);
     std::int32_t n = noise::floorToInt(b);
     float k = n < 32 ? 0.104f
             : n < 96 ? 0.117f
@@ -81,7 +82,7 @@ float noiseJitter(float rate) { return noiseJitterAt(globalstate::musicLink().po
 
 void drawGrowingIntoAlpha(float timeScale, float t) {
     setupProjection();
-    float b = (t * 0.001f) / 0.43478259f;
+    float b = democlock::mainPartBeat(t);
     AlphaPulse pulse = growingAlphaPulse(t);
     glScalef(pulse.s, pulse.s, pulse.s);
     framework::opengl::shaders::clearCurrentShader();
@@ -106,7 +107,10 @@ void perspectiveSetup(float fov, std::pair<float, float> nearFar) {
     glDepthFunc(GL_LESS);
 }
 
-float getBeat() { return ((globalstate::musicLink().positionMs() - 2000.0f) * 138.0f) / 60000.0f; }
+float getBeat() {
+    return ((globalstate::musicLink().positionMs() - democlock::demoStartOffsetMs) * democlock::demoTempoBpm) /
+           democlock::msPerMinute;
+}
 
 }  // namespace demo::common
 

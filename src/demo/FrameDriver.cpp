@@ -4,7 +4,7 @@ namespace demo::framedriver {
 
 float demoBeat(float ms) {
     float d = ms - demoStartOffsetMs;
-    return (demoTempoBpm * d) / 60000.0f;
+    return (demoTempoBpm * d) / democlock::msPerMinute;
 }
 
 FrameDecision decideFrame(float ms, float trackLengthMs) {

@@ -1,6 +1,7 @@
 #include "demo/GrowingScene.hpp"
 
 #include "demo/DemoCommon.hpp"
+#include "music/DemoClock.hpp"
 #include "util/Misc.hpp"
 #include "util/Noise.hpp"
 
@@ -10,10 +11,10 @@ namespace demo::growingscene {
 
 GrowingSceneParams growingSceneParams(float tMain) {
     GrowingSceneParams p{};
-    p.b = (tMain * 0.001f) / 0.4347826f;
+    p.b = democlock::mainPartBeat(tMain);
     p.n = noise::floorToInt(p.b);
     p.fb = misc::frac(p.b);
-    p.k = noise::floorToInt(((tMain * 0.001f) / 0.4347826f) * 0.5f);
+    p.k = noise::floorToInt(democlock::mainPartBeat(tMain) * 0.5f);
     const bool nEven = (p.n & 1) == 0;
     const bool kEven = (p.k & 1) == 0;
     const float s = nEven ? -1.0f : 1.0f;

@@ -1,6 +1,7 @@
 #include "demo/NoiseScene.hpp"
 
 #include "demo/DemoCommon.hpp"
+#include "music/DemoClock.hpp"
 #include "util/Conversions.hpp"
 #include "util/Misc.hpp"
 #include "util/Noise.hpp"
@@ -26,7 +27,7 @@ float warpedSine3(float x) { return warped(x, 3); }
 float warpedSine4(float x) { return warped(x, 4); }
 
 float noiseEnvelope(float t) {
-    float B = (t * 0.001f) / 0.4347826f;
+    float B = democlock::mainPartBeat(t);
     std::int32_t m = common::floorMod(noise::floorToInt(B), 8);
     switch (m) {
         case 0:
@@ -36,7 +37,7 @@ float noiseEnvelope(float t) {
         }
         case 2:
         case 3: {
-            float r = misc::frac(((t * 0.001f) / 0.4347826f) * 0.5f);
+            float r = misc::frac(democlock::mainPartBeat(t) * 0.5f);
             return std::sqrt(std::sqrt(std::sqrt(r)));
         }
         case 4:

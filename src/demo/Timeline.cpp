@@ -2,6 +2,7 @@
 
 #include "demo/DemoCommon.hpp"
 #include "demo/FrameDriver.hpp"
+#include "music/DemoClock.hpp"
 #include "util/Noise.hpp"
 
 #include "util/Misc.hpp"
@@ -13,7 +14,7 @@ namespace demo::timeline {
 MainClock mainClock(float ms) {
     MainClock c{};
     c.e = (ms - framedriver::demoStartOffsetMs) - framedriver::titleLengthMs;
-    c.b = (0.001f * c.e) / 0.43478259f;
+    c.b = democlock::mainPartBeat(c.e);
     c.n = noise::floorToInt(c.b);
     c.bar = common::floorMod(noise::floorToInt(c.b / 4.0f), 8);
     return c;

@@ -20,6 +20,7 @@ TitleParams titleParams(float d) {
 
 #include "demo/DemoCommon.hpp"
 #include "framework/Shaders.hpp"
+#include "music/DemoClock.hpp"
 #include "state/MusicLink.hpp"
 
 namespace demo::title {
@@ -45,7 +46,7 @@ void renderTitle() {
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
-    TitleParams p = titleParams(ms - 2000.0f);
+    TitleParams p = titleParams(ms - democlock::demoStartOffsetMs);
     GLuint tex = common::textureObject(p.texture);
     glActiveTexture(GL_TEXTURE0);  // the program samples unit 0: select it first
     glEnable(GL_TEXTURE_2D);

@@ -1,6 +1,7 @@
 #include "demo/VideoFilter.hpp"
 
 #include "demo/DemoCommon.hpp"
+#include "music/DemoClock.hpp"
 #include "util/Failure.hpp"
 #include "util/Misc.hpp"
 #include "util/Noise.hpp"
@@ -45,9 +46,9 @@ float pulseAlpha(float x) { return 0.25f * std::fabs(std::sin(x)); }
 
 VideoFilterParams videoFilterParams(float t) {
     VideoFilterParams p{};
-    p.b = (t * 0.001f) / 0.43478259f;
+    p.b = democlock::mainPartBeat(t);
     p.n = floorToInt(p.b);
-    p.bar = floorToInt(((t * 0.001f) / 0.43478259f) * 0.25f);
+    p.bar = floorToInt(democlock::mainPartBeat(t) * 0.25f);
     p.fb = misc::frac(p.b);
     p.w = misc::frac(p.b * 0.0625f);
     const std::int32_t n = p.n;
@@ -114,7 +115,7 @@ WindUniforms windUniforms(float w, float j1, float j2, float j3, float j4) {
 }
 
 StripeParams stripeParams(float t) {
-    float b = (t * 0.001f) / 0.43478259f;
+    float b = democlock::mainPartBeat(t);
     float q = b * 0.25f;
     float fq = std::floor(q);
     std::int32_t bar = floorToInt(q);

@@ -49,8 +49,9 @@ float getDemoTimeMs() { return musicplayer::musicPositionMs() - demoStartOffsetM
 
 int getDemoTimeMsInt() {
     // 32-bit wrap-around without signed overflow.
+    constexpr auto offset = static_cast<std::uint32_t>(demoStartOffsetMs);
     auto ms = static_cast<std::uint32_t>(musicplayer::musicPositionMsInt());
-    return static_cast<std::int32_t>(ms - 2000u);
+    return static_cast<std::int32_t>(ms - offset);
 }
 
 float readMusicFloat() { return musicFloatCell(); }

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "music/DemoClock.hpp"
 #include "util/Conversions.hpp"
 
 namespace music {
 
 // Music position of beat 0, in milliseconds.
-inline constexpr float demoStartOffsetMs = 2000.0f;
+using democlock::demoStartOffsetMs;
 
 bool checkAudioLibrary();
 int getAudioDeviceCount();

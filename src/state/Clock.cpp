@@ -8,14 +8,21 @@
 
 namespace globalstate {
 
+namespace {
+// The constants as the double-precision formulas use them (all exact).
+constexpr double offsetMs = demoStartOffsetMs;
+constexpr double tempo = demoTempoBpm;
+constexpr double msPerMinute = democlock::msPerMinute;
+}  // namespace
+
 float beatAtPositionMs(float ms) {
-    return static_cast<float>(((static_cast<double>(ms) - 2000.0) * 138.0) / 60000.0);
+    return static_cast<float>(((static_cast<double>(ms) - offsetMs) * tempo) / msPerMinute);
 }
 
-float msToBeats(float ms) { return static_cast<float>((static_cast<double>(ms) * 138.0) / 60000.0); }
+float msToBeats(float ms) { return static_cast<float>((static_cast<double>(ms) * tempo) / msPerMinute); }
 
 float beatsToMs(float beats) {
-    return static_cast<float>(((static_cast<double>(beats) * 60.0) / 138.0) * 1000.0);
+    return static_cast<float>(((static_cast<double>(beats) * 60.0) / tempo) * 1000.0);
 }
 
 void updateClock() { advanceToBeat(beatAtPositionMs(musicLink().positionMs())); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "music/DemoClock.hpp"
 #include "state/GlobalState.hpp"
 #include "state/MusicLink.hpp"
 #include "util/TextForm.hpp"
@@ -75,7 +76,7 @@ globalstate::ValueCell<std::map<std::string, WaveStart>>& waveStartCell() {
 
 double oscillatorPhase(const std::string& name, float rate) {
     const auto& starts = waveStartCell().read();
-    float t = globalstate::musicLink().positionMs() - 2000.0f;
+    float t = globalstate::musicLink().positionMs() - democlock::demoStartOffsetMs;
     WaveStart anchor;
     if (auto found = starts.find(name); found != starts.end()) anchor = found->second;
     double phase = anchor.phase0 + (static_cast<double>(rate) * 0.001) *
