@@ -14,6 +14,7 @@
 #include "framework/WindowSystem.hpp"
 #include "music/MusicPlayer.hpp"
 #include "state/GlobalState.hpp"
+#include "util/Cell.hpp"
 #include "util/Failure.hpp"
 #include "util/Noise.hpp"
 
@@ -29,23 +30,25 @@ namespace texturing = framework::opengl::texturing;
 const char* const windowTitle = "the tovenquist experience";
 const char* const musicFileName = "zene.ogg";
 
+using util::cell::NeverDestroyed;
+
 const std::vector<std::string>& demoTextureList() {
-    static const auto* list = new std::vector<std::string>{
+    static const NeverDestroyed<std::vector<std::string>> list(std::vector<std::string>{
         "background1_2048_1280_flipped.jpg", "background2_2048_1280.jpg", "background3_2048_1280.jpg",
         "background5_2048_1280.jpg",         "moire_tempfix.jpg",         "toven_final.jpg",
-        "saturalt_textura_2048-1.jpg"};
+        "saturalt_textura_2048-1.jpg"});
     return *list;
 }
 
 const ProgramTable& shaderProgramTable() {
-    static const ProgramTable* table = [] {
-        auto* t = new ProgramTable;
+    static const NeverDestroyed<ProgramTable> table([] {
+        ProgramTable t;
         for (const char* name : {"trivial", "trivial_matrix", "blur8", "blur16", "blur16b", "copy", "rgb",
                                  "desaturate", "desaturate_wind", "rainbow_power", "alpha_multiply", "videofilter",
                                  "title", "ojjekt", "ojjekt_inverse", "misztikum"})
-            (*t)[name] = {{name}, {name}};
+            t[name] = {{name}, {name}};
         return t;
-    }();
+    }());
     return *table;
 }
 
@@ -65,11 +68,11 @@ void generateOne(void (*gen)(GLsizei, GLuint*), GLsizei count, std::vector<GLuin
 }  // namespace
 
 const std::vector<std::string>& vertexShaderNames() {
-    static const auto* names = new std::vector<std::string>(collectNames(true));
+    static const NeverDestroyed<std::vector<std::string>> names(collectNames(true));
     return *names;
 }
 const std::vector<std::string>& fragmentShaderNames() {
-    static const auto* names = new std::vector<std::string>(collectNames(false));
+    static const NeverDestroyed<std::vector<std::string>> names(collectNames(false));
     return *names;
 }
 

@@ -65,8 +65,8 @@ void renderGrowingScene(float tMain) {
     glRotatef(p.a2 * K, 1.0f, 0.0f, 0.0f);
     glRotatef(p.a3 * K, 0.0f, 1.0f, 0.0f);
     glRotatef(p.a4 * K, 0.0f, 0.0f, 1.0f);
-    growing::growSeedCell = 771;
-    growing::growLineParams = {0.03f, 0.03f};
+    growing::growSeedCell.replace(771);
+    growing::growLineParams.replace({0.03f, 0.03f});
     std::vector<growing::GrowStructure> growers =
         p.oddBeat ? std::vector<growing::GrowStructure>{growing::growPreset(p.seed)} : growing::randomGrowStart(p.seed);
     const growing::BoxColours colours = {growing::Vec3{1.0f, 1.0f, 1.0f}, growing::Vec3{0.85f, 0.85f, 0.9f},

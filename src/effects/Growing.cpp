@@ -18,8 +18,9 @@ const std::array<std::int32_t, 35> skippedGrowSeeds = {1,  2,  3,  4,  5,  6,  1
                                                        21, 24, 25, 26, 27, 29, 31, 32, 34, 35, 37, 41,
                                                        43, 48, 51, 52, 56, 57, 59, 61, 71, 75, 78};
 
-std::int32_t growSeedCell = 777;
-std::pair<float, float> growLineParams{0.0f, 0.0f};
+// Plain values: constant-initialized, nothing to destroy at exit.
+constinit util::cell::ValueCell<std::int32_t> growSeedCell{"growSeedCell", 777};
+constinit util::cell::ValueCell<std::pair<float, float>> growLineParams{"growLineParams", {0.0f, 0.0f}};
 
 namespace {
 
@@ -42,7 +43,11 @@ float sideOf(float x) {
     return -1.0f;
 }
 
-const std::vector<GrowStructure>* table = nullptr;
+// The table of structures: filled once by initGrowing, read while drawing.
+util::cell::SetOnceSlot<std::vector<GrowStructure>>& growTableSlot() {
+    static util::cell::NeverDestroyed<util::cell::SetOnceSlot<std::vector<GrowStructure>>> slot("growTable");
+    return *slot;
+}
 
 }  // namespace
 
@@ -317,9 +322,9 @@ std::vector<Quad> structureQuads(const GrowStructure& structure, float now) {
 // ---- boxes -----------------------------------------------------------------------------
 
 BoxHeights nextBoxHeights(BoxHeights heights) {
-    const std::int32_t s = growSeedCell;
-    growSeedCell = seedAt(s, 2);
-    const auto [jA, jB] = growLineParams;
+    const std::int32_t s = growSeedCell.read();
+    growSeedCell.replace(seedAt(s, 2));
+    const auto [jA, jB] = growLineParams.read();
     const auto v = noiseGroup(s, 2, "Pattern match failure in do expression at Growing:365:2-8");
     return {heights.first + jA * misc::toSigned(v[0]), heights.second + jB * misc::toSigned(v[1])};
 }
@@ -401,15 +406,16 @@ std::vector<GrowStructure> buildGrowTable() {
 }
 
 void initGrowing() {
-    if (table != nullptr) failure::fatalError("initGrowing: the structure table is already built");
-    table = new std::vector<GrowStructure>(buildGrowTable());  // kept for the life of the process
+    if (growTableSlot().isFilled()) failure::fatalError("initGrowing: the structure table is already built");
+    growTableSlot().store(buildGrowTable());
 }
 
-bool growTableReady() { return table != nullptr; }
+bool growTableReady() { return growTableSlot().isFilled(); }
 
 const std::vector<GrowStructure>& growTable() {
-    if (table == nullptr) failure::fatalError("drawGrowing: the structure table is not built (initGrowing)");
-    return *table;
+    if (!growTableSlot().isFilled())
+        failure::fatalError("drawGrowing: the structure table is not built (initGrowing)");
+    return growTableSlot().read();
 }
 
 std::int32_t growTableIndex(std::int32_t index) {

@@ -6,15 +6,16 @@
 #include "files/ExePath.hpp"
 #include "framework/Base.hpp"
 #include "framework/Resample.hpp"
+#include "util/Cell.hpp"
 #include "util/Failure.hpp"
 
 namespace framework::opengl::texturing {
 
 namespace {
 
-std::optional<TextureMap>& registryCell() {
-    static auto* cell = new std::optional<TextureMap>();  // never destroyed
-    return *cell;
+util::cell::SetOnceSlot<TextureMap>& registryCell() {
+    static util::cell::NeverDestroyed<util::cell::SetOnceSlot<TextureMap>> slot("textureRegistry");
+    return *slot;
 }
 
 // Runs upload with GL_UNPACK_ALIGNMENT set to alignment, then restores it.
@@ -132,9 +133,9 @@ ChannelFormats channelFormats(std::int32_t channels) {
 }
 
 const TextureMap& textureRegistry() {
-    const auto& cell = registryCell();
-    if (!cell) failure::fatalError("textureRegistry read before the textures were loaded");
-    return *cell;
+    const auto& slot = registryCell();
+    if (!slot.isFilled()) failure::fatalError("textureRegistry read before the textures were loaded");
+    return slot.read();
 }
 
 Tex getTexture(const std::string& name) {
@@ -152,11 +153,12 @@ std::vector<std::pair<std::string, Tex>> loadTextures(const std::vector<std::str
 }
 
 void loadTexturesIntoRegistry(const std::vector<std::string>& names) {
-    if (registryCell()) failure::fatalError("loadTexturesIntoRegistry: the texture registry is already set");
+    if (registryCell().isFilled())
+        failure::fatalError("loadTexturesIntoRegistry: the texture registry is already set");
     auto loaded = loadTextures(names);
     TextureMap map;
     for (auto& [name, tex] : loaded) map.insert_or_assign(name, tex);
-    registryCell() = std::move(map);
+    registryCell().store(std::move(map));
 }
 
 Tex loadTexture(const std::string& name) { return texFromPack(name, {}, true); }
@@ -166,7 +168,7 @@ Tex loadTextureWith(const std::string& name, int channels, bool linear) { return
 GLuint textureFromImage(const files::packed::DecodedImage& image, bool linear) {
     GLuint name = newTextureObject();
     if (!linear) detail::setFilters(GL_TEXTURE_2D, false);
-    if (base::npotCell.get()) {
+    if (base::npotCell.read()) {
         uploadDecoded(GL_TEXTURE_2D, image);
     } else {
         channelFormats(image.channels);  // an unknown channel count fails before anything is resampled

@@ -1,14 +1,13 @@
 #include "music/Music.hpp"
 
 #include "music/MusicPlayer.hpp"
+#include "util/Cell.hpp"
 
 namespace music {
 namespace {
 
-float& musicFloatCell() {
-    static float* cell = new float(0.0f);
-    return *cell;
-}
+// Nothing writes it; a plain value, so nothing is destroyed at exit.
+constinit util::cell::ValueCell<float> musicFloatCell{"musicFloatCell", 0.0f};
 
 }  // namespace
 
@@ -54,10 +53,10 @@ int getDemoTimeMsInt() {
     return static_cast<std::int32_t>(ms - offset);
 }
 
-float readMusicFloat() { return musicFloatCell(); }
+float readMusicFloat() { return musicFloatCell.read(); }
 
-float readMusicFloatScaled() { return musicFloatCell() * 0.001f; }
+float readMusicFloatScaled() { return musicFloatCell.read() * 0.001f; }
 
-std::int64_t readMusicFloatRounded() { return roundHalfEven(musicFloatCell()); }
+std::int64_t readMusicFloatRounded() { return roundHalfEven(musicFloatCell.read()); }
 
 }  // namespace music

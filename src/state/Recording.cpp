@@ -6,6 +6,7 @@
 #include "music/DemoClock.hpp"
 #include "state/GlobalState.hpp"
 #include "state/MusicLink.hpp"
+#include "util/Cell.hpp"
 #include "util/TextForm.hpp"
 
 namespace recording {
@@ -70,7 +71,8 @@ std::vector<float> paramValuesPadded(const std::string& name, std::int32_t k) {
 float paramValue(const std::string& name) { return padValues(paramValuesOrEmpty(name), 1).front(); }
 
 globalstate::ValueCell<std::map<std::string, WaveStart>>& waveStartCell() {
-    static auto* cell = new globalstate::ValueCell<std::map<std::string, WaveStart>>({});
+    using Starts = std::map<std::string, WaveStart>;
+    static util::cell::NeverDestroyed<globalstate::ValueCell<Starts>> cell("waveStartCell", Starts{});
     return *cell;
 }
 
