@@ -108,7 +108,7 @@ void createPostTargets(base::Size picture) {
     // 10: the noise texture.
     GLuint noiseTex = texturing::newTextureObject();
     auto fmt = texturing::formatForChannels(1);
-    texturing::detail::texImage2DPacked(GL_TEXTURE_2D, fmt.internal, 256, 256, fmt.external, GL_UNSIGNED_BYTE,
+    texturing::texImage2DPacked(GL_TEXTURE_2D, fmt.internal, 256, 256, fmt.external, GL_UNSIGNED_BYTE,
                                         noise::noiseBytes());
     globalstate::noiseTexture().store(noiseTex);
 }

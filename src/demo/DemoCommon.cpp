@@ -85,8 +85,7 @@ void drawGrowingIntoAlpha(float timeScale, float t) {
     float b = democlock::mainPartBeat(t);
     AlphaPulse pulse = growingAlphaPulse(t);
     glScalef(pulse.s, pulse.s, pulse.s);
-    framework::opengl::shaders::clearCurrentShader();
-    glUseProgram(0);
+    framework::opengl::shaders::noShader();
     glColor4f(0.0f, 0.0f, 0.0f, 0.3f);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     float u = misc::frac(b / 4.0f);

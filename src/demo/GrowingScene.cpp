@@ -49,14 +49,9 @@ namespace demo::growingscene {
 namespace shaders = framework::opengl::shaders;
 
 void renderGrowingScene(float tMain) {
-    GLuint tex = common::textureObject("saturalt_textura_2048-1.jpg");
-    glActiveTexture(GL_TEXTURE0);  // "tex" is unit 0: select it first
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, tex);
     GrowingSceneParams p = growingSceneParams(tMain);
-    shaders::useShader(p.program);
-    glUniform1i(shaders::lookupUniform(p.program, "tex"), 0);
-    glUniform1f(shaders::lookupUniform(p.program, "texscaling"), p.texscaling);
+    shaders::usePictureProgram(common::textureObject("saturalt_textura_2048-1.jpg"), p.program);
+    shaders::setUniformValue(p.program, "texscaling", p.texscaling);
     glClear(GL_DEPTH_BUFFER_BIT);
     common::perspectiveSetup(45.0f, {0.5f, 9.0f});
     const float K = 57.29577951308232f;
@@ -72,8 +67,7 @@ void renderGrowingScene(float tMain) {
     const growing::BoxColours colours = {growing::Vec3{1.0f, 1.0f, 1.0f}, growing::Vec3{0.85f, 0.85f, 0.9f},
                                          growing::Vec3{0.35f, 0.35f, 0.65f}, growing::Vec3{0.35f, 0.35f, 0.6f}};
     growing::drawGrowerBoxes({-0.035f, 0.035f}, colours, growers, 50000.0f);
-    shaders::clearCurrentShader();
-    glUseProgram(0);
+    shaders::noShader();
     glDisable(GL_TEXTURE_2D);
 }
 

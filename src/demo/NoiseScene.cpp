@@ -120,11 +120,11 @@ void deformPass(const std::function<Vec4(float)>& rowColour) {
     std::int32_t rows = framework::opengl::viewport::aspectFit(size.width, size.height).height;
     std::vector<std::uint8_t> texels = deformTexels(rows, rowColour);
     auto fmt = framework::opengl::texturing::formatForChannels(4);
-    framework::opengl::texturing::detail::texImage1DPacked(fmt.internal, rows, fmt.external, GL_UNSIGNED_BYTE,
+    framework::opengl::texturing::texImage1DPacked(fmt.internal, rows, fmt.external, GL_UNSIGNED_BYTE,
                                                            texels.data());
     glActiveTexture(GL_TEXTURE0);
     framework::opengl::shaders::useShader("videofilter");
-    glUniform1i(framework::opengl::shaders::lookupUniform("videofilter", "deform"), 1);
+    framework::opengl::shaders::setUniformValue("videofilter", "deform", 1);
 }
 
 void renderNoiseScene(float tMain) {

@@ -40,8 +40,7 @@ namespace demo::ringoverlay {
 
 void renderLightmapScene(float tMain) {
     common::setupProjection();
-    framework::opengl::shaders::clearCurrentShader();
-    glUseProgram(0);
+    framework::opengl::shaders::noShader();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     RingParams r = ringParams(tMain);

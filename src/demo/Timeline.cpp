@@ -122,8 +122,7 @@ void drawBlackFade(float alpha) { drawFade(0.0f, 0.0f, 0.0f, alpha); }
 void drawWhiteFlash(float alpha) { drawFade(1.0f, 1.0f, 1.0f, alpha); }
 
 void renderMainPart() {
-    framework::opengl::shaders::clearCurrentShader();
-    glUseProgram(0);
+    framework::opengl::shaders::noShader();
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     const MainClock c = mainClock(globalstate::musicLink().positionMs());
@@ -138,8 +137,7 @@ void renderMainPart() {
     framework::opengl::viewport::letterboxViewport(size.width, size.height);
     if (ringsShown(c)) ringoverlay::renderLightmapScene(c.e);
     if (misztikumShown(c)) misztikum::renderMisztikum(c.e, misc::frac(c.b / 4.0f));
-    framework::opengl::shaders::clearCurrentShader();
-    glUseProgram(0);
+    framework::opengl::shaders::noShader();
     Fade f = fadeFor(c);
     if (f.kind == FadeKind::Black) drawBlackFade(f.alpha);
     if (f.kind == FadeKind::White) drawWhiteFlash(f.alpha);

@@ -290,4 +290,16 @@ void setAttribVec4(const std::string& program, const std::string& key, glm::vec4
     setAttrib4<GLfloat>(program, key, v.x, v.y, v.z, v.w);
 }
 
+void bindPicture(GLuint texture) {
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void usePictureProgram(GLuint texture, const std::string& program) {
+    bindPicture(texture);
+    useShader(program);
+    setUniformValue(program, "tex", 0);
+}
+
 }  // namespace framework::opengl::shaders

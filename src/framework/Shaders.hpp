@@ -177,7 +177,9 @@ void setAttrib4(const std::string& program, const std::string& key, C x, C y, C 
 }
 
 // Sets a uniform of the current program by program and uniform name through
-// the Unifrm operations of the value's type.
+// the Unifrm operations of the value's type: a float is glUniform1f, an int
+// glUniform1i, a Vec2 glUniform2f, and so on. This is how the program sets
+// every uniform.
 template <class T>
 void setUniformValue(const std::string& program, const std::string& key, const T& value) {
     glhacks::Unifrm<T>::set(lookupUniform(program, key), value);
@@ -186,5 +188,14 @@ template <class T>
 void setUniformList(const std::string& program, const std::string& key, const std::vector<T>& values) {
     glhacks::Unifrm<T>::setList(lookupUniform(program, key), values);
 }
+
+// ---- the picture a flat scene samples ---------------------------------------
+
+// Texture unit 0 made active, 2D texturing on, the texture bound to
+// GL_TEXTURE_2D on that unit.
+void bindPicture(GLuint texture);
+// bindPicture, then useShader(program) and the program's "tex" set to unit 0.
+// Leaves unit 0 active and 2D texturing on.
+void usePictureProgram(GLuint texture, const std::string& program);
 
 }  // namespace framework::opengl::shaders

@@ -96,6 +96,8 @@ void setFilters(GLenum target, bool linear) {
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, filter);
 }
 
+}  // namespace detail
+
 void texImage1DPacked(GLint internal, GLsizei width, GLenum format, GLenum type, const void* pixels) {
     withUnpackAlignment(1, [&] { glTexImage1D(GL_TEXTURE_1D, 0, internal, width, 0, format, type, pixels); });
 }
@@ -104,6 +106,8 @@ void texImage2DPacked(GLenum target, GLint internal, GLsizei width, GLsizei heig
                       const void* pixels) {
     withUnpackAlignment(1, [&] { glTexImage2D(target, 0, internal, width, height, 0, format, type, pixels); });
 }
+
+namespace detail {
 
 glm::vec3 cubeDirection(const CubeFace& face, std::int32_t row, std::int32_t column, float c) {
     const float a = face.sy * (static_cast<float>(column) - c);

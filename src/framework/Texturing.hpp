@@ -123,6 +123,13 @@ GLuint newTexture1D(std::int32_t length, std::int32_t channels);
 GLuint newDepthTexture(std::int32_t width, std::int32_t height);
 GLuint newDepthTexture(TexSize size);
 
+// Uploads level 0 of the texture bound to GL_TEXTURE_1D (or to target) with an
+// unpack alignment of 1 (pixels are tightly packed), restoring the previous
+// alignment afterwards.
+void texImage1DPacked(GLint internal, GLsizei width, GLenum format, GLenum type, const void* pixels);
+void texImage2DPacked(GLenum target, GLint internal, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                      const void* pixels);
+
 // ---- textures generated from functions -------------------------------------
 
 namespace detail {
@@ -130,11 +137,6 @@ namespace detail {
 // step when the GL gives none.
 GLuint generateBound(GLenum target, const char* step);
 void setFilters(GLenum target, bool linear);
-// Uploads with an unpack alignment of 1 (pixels are tightly packed), restoring
-// the previous alignment afterwards.
-void texImage1DPacked(GLint internal, GLsizei width, GLenum format, GLenum type, const void* pixels);
-void texImage2DPacked(GLenum target, GLint internal, GLsizei width, GLsizei height, GLenum format, GLenum type,
-                      const void* pixels);
 
 struct CubeFace {
     GLenum target;
@@ -164,7 +166,7 @@ GLuint texture1DFromFunction(std::int32_t length, Generator generator, bool line
     const std::size_t n = length > 0 ? static_cast<std::size_t>(length) : 0;
     std::vector<P> staging(n);
     for (std::size_t i = 0; i < n; ++i) staging[i] = P::fromFloats(generator(static_cast<std::int32_t>(i)));
-    detail::texImage1DPacked(static_cast<GLint>(P::internalFormat), length, P::pixelFormat, P::dataType,
+    texImage1DPacked(static_cast<GLint>(P::internalFormat), length, P::pixelFormat, P::dataType,
                              staging.data());
     return name;
 }
@@ -185,7 +187,7 @@ GLuint cubeMapFromFunction(std::int32_t size, Generator generator, bool linear) 
             for (std::int32_t y = 0; y < size; ++y)
                 staging[static_cast<std::size_t>(x) * n + static_cast<std::size_t>(y)] =
                     P::fromFloats(generator(detail::cubeDirection(face, x, y, c)));
-        detail::texImage2DPacked(face.target, static_cast<GLint>(P::internalFormat), size, size, P::pixelFormat,
+        texImage2DPacked(face.target, static_cast<GLint>(P::internalFormat), size, size, P::pixelFormat,
                                  P::dataType, staging.data());
     }
     return name;
