@@ -27,11 +27,7 @@ float wholePower(float x, int n) {
     }
 }
 
-std::array<float, 4> quantizeColor(const std::function<std::array<float, 4>(float)>& f, float x) {
-    std::array<float, 4> y = f(x);
-    for (float& c : y) c = static_cast<float>(noise::floorToInt(c * 10.5f)) * 0.095238097f;
-    return y;
-}
+float quantizeStep(float c) { return static_cast<float>(noise::floorToInt(c * 10.5f)) * 0.095238097f; }
 
 float noiseJitterAt(float ms, float rate) {
     std::int32_t i = ceilToInt32((ms - democlock::demoStartOffsetMs) * rate);

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <utility>
 
@@ -30,8 +29,15 @@ std::int32_t floorMod(std::int32_t a, std::int32_t m);
 // x^n for a whole n >= 0 by repeated squaring.
 float wholePower(float x, int n);
 
-// Each component c becomes floor(c * 10.5) * 0.095238097.
-std::array<float, 4> quantizeColor(const std::function<std::array<float, 4>(float)>& f, float x);
+// One component quantized: floor(c * 10.5) * 0.095238097.
+float quantizeStep(float c);
+
+// The four components of f(x) (a Vec4 or four floats), each quantized.
+template <class ColourOf>
+std::array<float, 4> quantizeColor(const ColourOf& f, float x) {
+    const auto y = f(x);
+    return {quantizeStep(y[0]), quantizeStep(y[1]), quantizeStep(y[2]), quantizeStep(y[3])};
+}
 
 // The noise value for the music position ms: entry ceil((ms - 2000) * rate).
 float noiseJitterAt(float ms, float rate);

@@ -6,6 +6,7 @@
 #include "util/Misc.hpp"
 #include "util/Noise.hpp"
 
+#include <array>
 #include <cmath>
 
 namespace demo::noisescene {
@@ -73,7 +74,7 @@ Vec4 noiseRowBase(const NoiseFrame& f, float v) {
 Vec4 noiseRowColour(const NoiseFrame& f, float v) {
     const float A = f.amplitude;
     const float v2 = common::wholePower(v, 2), v3 = common::wholePower(v, 3), v4 = common::wholePower(v, 4);
-    Vec4 p = common::quantizeColor([&f](float x) { return noiseRowBase(f, x); }, v);
+    const std::array<float, 4> p = common::quantizeColor([&f](float x) { return noiseRowBase(f, x); }, v);
     std::vector<float> z = noise::noiseList(noise::floorToInt(v * 841.7f + f.u7), 3);
     float s1 = warpedSine2(f.u5 - v * 0.07f);
     float s2 = warpedSine3(f.u4 + v * 0.04f);

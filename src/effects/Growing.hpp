@@ -8,9 +8,6 @@
 // drawing function that hands exactly those to immediate-mode GL.
 #pragma once
 
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
-
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -18,11 +15,12 @@
 #include <vector>
 
 #include "util/Cell.hpp"
+#include "util/Vectors.hpp"
 
 namespace growing {
 
-using Vec2 = glm::vec2;
-using Vec3 = glm::vec3;
+using vectors::Vec2;
+using vectors::Vec3;
 
 struct RelativeGrow;
 

@@ -280,13 +280,13 @@ void setAttrib3f(const std::string& program, const std::string& key, GLfloat x, 
 void setAttrib4f(const std::string& program, const std::string& key, GLfloat x, GLfloat y, GLfloat z, GLfloat w) {
     setAttrib4<GLfloat>(program, key, x, y, z, w);
 }
-void setAttribVec2(const std::string& program, const std::string& key, glm::vec2 v) {
+void setAttribVec2(const std::string& program, const std::string& key, vectors::Vec2 v) {
     setAttrib2<GLfloat>(program, key, v.x, v.y);
 }
-void setAttribVec3(const std::string& program, const std::string& key, glm::vec3 v) {
+void setAttribVec3(const std::string& program, const std::string& key, vectors::Vec3 v) {
     setAttrib3<GLfloat>(program, key, v.x, v.y, v.z);
 }
-void setAttribVec4(const std::string& program, const std::string& key, glm::vec4 v) {
+void setAttribVec4(const std::string& program, const std::string& key, vectors::Vec4 v) {
     setAttrib4<GLfloat>(program, key, v.x, v.y, v.z, v.w);
 }
 

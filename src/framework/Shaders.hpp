@@ -7,9 +7,6 @@
 #pragma once
 
 #include <epoxy/gl.h>
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
 
 #include <cstdint>
 #include <map>
@@ -21,6 +18,7 @@
 #include <vector>
 
 #include "framework/GLHacks.hpp"
+#include "util/Vectors.hpp"
 
 namespace framework::opengl::shaders {
 
@@ -136,9 +134,9 @@ void setAttrib1f(const std::string& program, const std::string& key, GLfloat x);
 void setAttrib2f(const std::string& program, const std::string& key, GLfloat x, GLfloat y);
 void setAttrib3f(const std::string& program, const std::string& key, GLfloat x, GLfloat y, GLfloat z);
 void setAttrib4f(const std::string& program, const std::string& key, GLfloat x, GLfloat y, GLfloat z, GLfloat w);
-void setAttribVec2(const std::string& program, const std::string& key, glm::vec2 v);
-void setAttribVec3(const std::string& program, const std::string& key, glm::vec3 v);
-void setAttribVec4(const std::string& program, const std::string& key, glm::vec4 v);
+void setAttribVec2(const std::string& program, const std::string& key, vectors::Vec2 v);
+void setAttribVec3(const std::string& program, const std::string& key, vectors::Vec3 v);
+void setAttribVec4(const std::string& program, const std::string& key, vectors::Vec4 v);
 
 // The vertex-attribute calls by component type: setAttrib2<GLshort>(...) is
 // glVertexAttrib2s. Float, double and short components have all four sizes.

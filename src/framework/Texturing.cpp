@@ -109,13 +109,13 @@ void texImage2DPacked(GLenum target, GLint internal, GLsizei width, GLsizei heig
 
 namespace detail {
 
-glm::vec3 cubeDirection(const CubeFace& face, std::int32_t row, std::int32_t column, float c) {
+vectors::Vec3 cubeDirection(const CubeFace& face, std::int32_t row, std::int32_t column, float c) {
     const float a = face.sy * (static_cast<float>(column) - c);
     const float b = face.sz * (static_cast<float>(row) - c);
     const float z = face.sx * c;
     const float length = std::sqrt(a * a + b * b + z * z);
     if (length == 0.0f) return {0.0f, 0.0f, 0.0f};
-    const glm::vec3 v{a / length, b / length, z / length};
+    const vectors::Vec3 v{a / length, b / length, z / length};
     switch (face.permutation) {
         case 0: return {v.z, v.y, v.x};
         case 1: return {v.x, v.z, v.y};
@@ -226,7 +226,7 @@ GLuint newColorTexture2DOfSize(TexSize size, std::int32_t channels) {
     return newColorTexture2D(size.first, size.second, channels);
 }
 
-GLuint newBorderedTexture2D(glm::vec4 borderColour, TexSize size, std::int32_t channels) {
+GLuint newBorderedTexture2D(vectors::Vec4 borderColour, TexSize size, std::int32_t channels) {
     GLuint name = newTextureObject();
     ChannelFormats formats = channelFormats(channels);
     glTexImage2D(GL_TEXTURE_2D, 0, formats.internal, size.first, size.second, 1, formats.external, GL_UNSIGNED_BYTE,

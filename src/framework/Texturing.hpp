@@ -9,8 +9,6 @@
 
 #include <epoxy/gl.h>
 #include <glm/geometric.hpp>
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
 
 #include <array>
 #include <cmath>
@@ -25,6 +23,7 @@
 #include "files/Packed.hpp"
 #include "framework/PixelFormat.hpp"
 #include "util/Failure.hpp"
+#include "util/Vectors.hpp"
 
 namespace framework::opengl::texturing {
 
@@ -116,7 +115,7 @@ GLuint newColorTexture2D(std::int32_t width, std::int32_t height, std::int32_t c
 GLuint newColorTexture2DOfSize(TexSize size, std::int32_t channels);
 // An empty 2D texture with a one-texel border of the given colour, clamped to
 // the border.
-GLuint newBorderedTexture2D(glm::vec4 borderColour, TexSize size, std::int32_t channels);
+GLuint newBorderedTexture2D(vectors::Vec4 borderColour, TexSize size, std::int32_t channels);
 // An empty 1D texture with linear filtering and GL_CLAMP wrapping.
 GLuint newTexture1D(std::int32_t length, std::int32_t channels);
 // An empty 32-bit depth texture with linear filtering and GL_CLAMP wrapping.
@@ -155,7 +154,7 @@ inline constexpr std::array<CubeFace, 6> cubeFaces = {{
 // The unit direction of pixel (row, column) of a face with centre offset c:
 // (sy (column - c), sz (row - c), sx c) divided by its length in single
 // precision, then permuted.
-glm::vec3 cubeDirection(const CubeFace& face, std::int32_t row, std::int32_t column, float c);
+vectors::Vec3 cubeDirection(const CubeFace& face, std::int32_t row, std::int32_t column, float c);
 }  // namespace detail
 
 // A 1D texture of n texels, texel i = P::fromFloats(generator(i)).
