@@ -194,7 +194,15 @@ void drawAspectQuad() {
     auto size = framework::opengl::base::getWindowSize();
     float r = static_cast<float>(size.width) / static_cast<float>(size.height);
     Inset in = aspectInset(r);
-    failure::printLine("(" + textform::showFloat(in.s) + "," + textform::showFloat(in.t) + ")");
+    // Appended in order rather than "(" + text, which inserts at the front of
+    // a temporary: GCC 12 reports that insert as an overlapping memcpy
+    // (-Wrestrict) although the two ranges cannot overlap.
+    std::string pair = "(";
+    pair += textform::showFloat(in.s);
+    pair += ',';
+    pair += textform::showFloat(in.t);
+    pair += ')';
+    failure::printLine(pair);
     glBegin(GL_QUADS);
     glTexCoord2f(in.s, 1.0f - in.t);
     glVertex2f(-1.0f, 1.0f);
