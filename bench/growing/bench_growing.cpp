@@ -34,8 +34,8 @@ std::size_t tableSegments() {
 }
 
 std::vector<BoxVertex> sceneFrame(const std::vector<growing::GrowStructure>& growers) {
-    growing::growSeedCell = 771;
-    growing::growLineParams = {0.03f, 0.03f};
+    growing::growSeedCell.replace(771);
+    growing::growLineParams.replace({0.03f, 0.03f});
     return growing::growerBoxVertices(sceneHeights, sceneColours, growers, sceneTime);
 }
 

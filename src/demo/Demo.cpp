@@ -14,6 +14,7 @@
 #include "framework/WindowSystem.hpp"
 #include "music/MusicPlayer.hpp"
 #include "state/GlobalState.hpp"
+#include "util/Cell.hpp"
 #include "util/Failure.hpp"
 #include "util/Noise.hpp"
 
@@ -29,21 +30,23 @@ namespace texturing = framework::opengl::texturing;
 const char* const windowTitle = "the tovenquist experience";
 const char* const musicFileName = "zene.ogg";
 
+using util::cell::NeverDestroyed;
+
 const std::vector<std::string>& demoTextureList() {
     // The build's one list of the pictures (TOVEN_PICTURES in CMakeLists.txt).
-    static const auto* list = new std::vector<std::string>{TOVEN_PICTURE_NAMES};
+    static const NeverDestroyed<std::vector<std::string>> list(std::vector<std::string>{TOVEN_PICTURE_NAMES});
     return *list;
 }
 
 const ProgramTable& shaderProgramTable() {
-    static const ProgramTable* table = [] {
-        auto* t = new ProgramTable;
+    static const NeverDestroyed<ProgramTable> table([] {
+        ProgramTable t;
         for (const char* name : {"trivial", "trivial_matrix", "blur8", "blur16", "blur16b", "copy", "rgb",
                                  "desaturate", "desaturate_wind", "rainbow_power", "alpha_multiply", "videofilter",
                                  "title", "ojjekt", "ojjekt_inverse", "misztikum"})
-            (*t)[name] = {{name}, {name}};
+            t[name] = {{name}, {name}};
         return t;
-    }();
+    }());
     return *table;
 }
 
@@ -63,11 +66,11 @@ void generateOne(void (*gen)(GLsizei, GLuint*), GLsizei count, std::vector<GLuin
 }  // namespace
 
 const std::vector<std::string>& vertexShaderNames() {
-    static const auto* names = new std::vector<std::string>(collectNames(true));
+    static const NeverDestroyed<std::vector<std::string>> names(collectNames(true));
     return *names;
 }
 const std::vector<std::string>& fragmentShaderNames() {
-    static const auto* names = new std::vector<std::string>(collectNames(false));
+    static const NeverDestroyed<std::vector<std::string>> names(collectNames(false));
     return *names;
 }
 
@@ -103,7 +106,7 @@ void createPostTargets(base::Size picture) {
     // 10: the noise texture.
     GLuint noiseTex = texturing::newTextureObject();
     auto fmt = texturing::formatForChannels(1);
-    texturing::detail::texImage2DPacked(GL_TEXTURE_2D, fmt.internal, 256, 256, fmt.external, GL_UNSIGNED_BYTE,
+    texturing::texImage2DPacked(GL_TEXTURE_2D, fmt.internal, 256, 256, fmt.external, GL_UNSIGNED_BYTE,
                                         noise::noiseBytes());
     globalstate::noiseTexture().store(noiseTex);
 }

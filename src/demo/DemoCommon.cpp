@@ -1,24 +1,13 @@
 #include "demo/DemoCommon.hpp"
 
+#include "music/DemoClock.hpp"
 #include "util/Noise.hpp"
 
 #include "util/Misc.hpp"
 
 #include <cmath>
-#include <limits>
 
 namespace demo::common {
-
-namespace {
-std::int32_t saturate(float x) {
-    if (std::isnan(x)) return 0;
-    if (x >= 2147483647.0f) return std::numeric_limits<std::int32_t>::max();
-    if (x <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(x);
-}
-}  // namespace
-
-std::int32_t ceilToInt32(float x) { return saturate(std::ceil(x)); }
 
 std::int32_t floorMod(std::int32_t a, std::int32_t m) { return ((a % m) + m) % m; }
 
@@ -38,34 +27,27 @@ float wholePower(float x, int n) {
     }
 }
 
-std::array<float, 4> quantizeColor(const std::function<std::array<float, 4>(float)>& f, float x) {
-    std::array<float, 4> y = f(x);
-    for (float& c : y) c = static_cast<float>(noise::floorToInt(c * 10.5f)) * 0.095238097f;
-    return y;
-}
+float quantizeStep(float c) { return static_cast<float>(noise::floorToInt(c * 10.5f)) * 0.095238097f; }
 
 vectors::Vec4 quantizeColorVec4(const std::function<vectors::Vec4(float)>& f, float x) {
-    auto q = quantizeColor([&f](float v) {
-        vectors::Vec4 c = f(v);
-        return std::array<float, 4>{c.x, c.y, c.z, c.w};
-    }, x);
+    const auto q = quantizeColor(f, x);
     return {q[0], q[1], q[2], q[3]};
 }
 
 float noiseJitterAt(float ms, float rate) {
-    std::int32_t i = ceilToInt32((ms - 2000.0f) * rate);
+    std::int32_t i = ceilToInt32((ms - democlock::demoStartOffsetMs) * rate);
     return noise::noiseTable()[static_cast<std::uint32_t>(i) & 0xFFFFu];
 }
 
 float fixedRateJitterAt(float ms) { return noiseJitterAt(ms, fixedJitterRate); }
 
 std::vector<float> fixedRateJitterListAt(float ms, std::int32_t count) {
-    std::uint32_t k = static_cast<std::uint32_t>(ceilToInt32((ms - 2000.0f) * fixedJitterRate));
+    std::uint32_t k = static_cast<std::uint32_t>(ceilToInt32((ms - democlock::demoStartOffsetMs) * fixedJitterRate));
     return noise::noiseList(static_cast<std::int32_t>(k + 1u), count);
 }
 
 AlphaPulse growingAlphaPulse(float t) {
-    float b = (t * 0.001f) / 0.43478259f;
+    float b = democlock::mainPartBeat(t);
     std::int32_t n = noise::floorToInt(b);
     float k = n < 32 ? 0.104f
             : n < 96 ? 0.117f
@@ -78,7 +60,7 @@ AlphaPulse growingAlphaPulse(float t) {
 }
 
 std::uint32_t packColorRGB(float c1, float c2, float c3) {
-    auto byte = [](float c) { return static_cast<std::uint32_t>(saturate(std::nearbyint(c * 255.0f))); };
+    auto byte = [](float c) { return static_cast<std::uint32_t>(conversions::nearestEvenToInt32(c * 255.0f)); };
     return byte(c1) + byte(c2) * 256u + byte(c3) * 65536u;
 }
 
@@ -114,11 +96,10 @@ std::vector<float> fixedRateJitterList(std::int32_t count) {
 
 void drawGrowingIntoAlpha(float timeScale, float t) {
     setupProjection();
-    float b = (t * 0.001f) / 0.43478259f;
+    float b = democlock::mainPartBeat(t);
     AlphaPulse pulse = growingAlphaPulse(t);
     glScalef(pulse.s, pulse.s, pulse.s);
-    framework::opengl::shaders::clearCurrentShader();
-    glUseProgram(0);
+    framework::opengl::shaders::noShader();
     glColor4f(0.0f, 0.0f, 0.0f, 0.3f);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     float u = misc::frac(b / 4.0f);
@@ -143,7 +124,10 @@ void perspectiveSetupFixed(float fov) { perspectiveSetup(fov, fixedNearFar); }
 
 void perspectiveSetupDefault() { perspectiveSetupFixed(defaultFov); }
 
-float getBeat() { return ((globalstate::musicLink().positionMs() - 2000.0f) * 138.0f) / 60000.0f; }
+float getBeat() {
+    return ((globalstate::musicLink().positionMs() - democlock::demoStartOffsetMs) * democlock::demoTempoBpm) /
+           democlock::msPerMinute;
+}
 
 void plainColor(const data::colorspaces::Triple& rgb) { glColor3f(rgb[0], rgb[1], rgb[2]); }
 

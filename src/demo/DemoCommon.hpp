@@ -14,6 +14,7 @@
 
 #include "framework/Framebuffer.hpp"
 #include "framework/Projection.hpp"
+#include "util/Conversions.hpp"
 
 namespace demo::common {
 
@@ -24,9 +25,8 @@ using framework::opengl::framebuffer::framebufferStatusText;
 using framework::opengl::projection::setupProjection;
 
 // ceil(x) as a 32-bit integer; NaN gives 0 and values beyond the range
-// saturate, so no float-to-int conversion is ever undefined. (The floor of
-// the same kind is noise::floorToInt.)
-std::int32_t ceilToInt32(float x);
+// saturate (the shared conversion; its floor is noise::floorToInt).
+using conversions::ceilToInt32;
 
 // a mod m, the floored remainder (0 .. m-1 for m > 0).
 std::int32_t floorMod(std::int32_t a, std::int32_t m);
@@ -34,8 +34,15 @@ std::int32_t floorMod(std::int32_t a, std::int32_t m);
 // x^n for a whole n >= 0 by repeated squaring.
 float wholePower(float x, int n);
 
-// Each component c becomes floor(c * 10.5) * 0.095238097.
-std::array<float, 4> quantizeColor(const std::function<std::array<float, 4>(float)>& f, float x);
+// One component quantized: floor(c * 10.5) * 0.095238097.
+float quantizeStep(float c);
+
+// The four components of f(x) (a Vec4 or four floats), each quantized.
+template <class ColourOf>
+std::array<float, 4> quantizeColor(const ColourOf& f, float x) {
+    const auto y = f(x);
+    return {quantizeStep(y[0]), quantizeStep(y[1]), quantizeStep(y[2]), quantizeStep(y[3])};
+}
 // The same four values as a Vec4, from a colour function giving a Vec4.
 vectors::Vec4 quantizeColorVec4(const std::function<vectors::Vec4(float)>& f, float x);
 

@@ -4,7 +4,7 @@ namespace demo::framedriver {
 
 float demoBeat(float ms) {
     float d = ms - demoStartOffsetMs;
-    return (demoTempoBpm * d) / 60000.0f;
+    return (demoTempoBpm * d) / democlock::msPerMinute;
 }
 
 FrameDecision decideFrame(float ms, float trackLengthMs) {
@@ -26,18 +26,20 @@ bool showsTitle(float ms) { return ms - demoStartOffsetMs < titleLengthMs; }
 #include "framework/Base.hpp"
 #include "state/Clock.hpp"
 #include "state/MusicLink.hpp"
+#include "util/Cell.hpp"
 
 namespace demo::framedriver {
 
 namespace {
-float trackLength = 0.0f;
-}
+// The music's length in milliseconds; 0 until the start-up stores it.
+constinit util::cell::ValueCell<float> trackLengthCell{"trackLengthCell", 0.0f};
+}  // namespace
 
-void setTrackLengthMs(float ms) { trackLength = ms; }
+void setTrackLengthMs(float ms) { trackLengthCell.replace(ms); }
 
 void demoFrame() {
     float ms = globalstate::musicLink().positionMs();
-    FrameDecision d = decideFrame(ms, trackLength);
+    FrameDecision d = decideFrame(ms, trackLengthCell.read());
     if (d.render) renderFrame();
     if (d.quit) framework::opengl::base::quitDemo();
 }

@@ -2,10 +2,12 @@
 // drawn, whether it shows the title or the main part, and when the demo ends.
 #pragma once
 
+#include "music/DemoClock.hpp"
+
 namespace demo::framedriver {
 
-constexpr float demoStartOffsetMs = 2000.0f;
-constexpr float demoTempoBpm = 138.0f;
+using democlock::demoStartOffsetMs;
+using democlock::demoTempoBpm;
 constexpr float renderWindowEndBeat = 460.0f;
 constexpr float quitThresholdMs = 158000.0f;
 // 32 beats: 32 * 60000 / 138 ms, as a float.

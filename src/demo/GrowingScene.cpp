@@ -1,6 +1,7 @@
 #include "demo/GrowingScene.hpp"
 
 #include "demo/DemoCommon.hpp"
+#include "music/DemoClock.hpp"
 #include "util/Misc.hpp"
 #include "util/Noise.hpp"
 
@@ -10,10 +11,10 @@ namespace demo::growingscene {
 
 GrowingSceneParams growingSceneParams(float tMain) {
     GrowingSceneParams p{};
-    p.b = (tMain * 0.001f) / 0.4347826f;
+    p.b = democlock::mainPartBeat(tMain);
     p.n = noise::floorToInt(p.b);
     p.fb = misc::frac(p.b);
-    p.k = noise::floorToInt(((tMain * 0.001f) / 0.4347826f) * 0.5f);
+    p.k = noise::floorToInt(democlock::mainPartBeat(tMain) * 0.5f);
     const bool nEven = (p.n & 1) == 0;
     const bool kEven = (p.k & 1) == 0;
     const float s = nEven ? -1.0f : 1.0f;
@@ -48,14 +49,9 @@ namespace demo::growingscene {
 namespace shaders = framework::opengl::shaders;
 
 void renderGrowingScene(float tMain) {
-    GLuint tex = common::textureObject("saturalt_textura_2048-1.jpg");
-    glActiveTexture(GL_TEXTURE0);  // "tex" is unit 0: select it first
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, tex);
     GrowingSceneParams p = growingSceneParams(tMain);
-    shaders::useShader(p.program);
-    glUniform1i(shaders::lookupUniform(p.program, "tex"), 0);
-    glUniform1f(shaders::lookupUniform(p.program, "texscaling"), p.texscaling);
+    shaders::usePictureProgram(common::textureObject("saturalt_textura_2048-1.jpg"), p.program);
+    shaders::setUniformValue(p.program, "texscaling", p.texscaling);
     glClear(GL_DEPTH_BUFFER_BIT);
     common::perspectiveSetup(45.0f, {0.5f, 9.0f});
     const float K = 57.29577951308232f;
@@ -64,15 +60,14 @@ void renderGrowingScene(float tMain) {
     glRotatef(p.a2 * K, 1.0f, 0.0f, 0.0f);
     glRotatef(p.a3 * K, 0.0f, 1.0f, 0.0f);
     glRotatef(p.a4 * K, 0.0f, 0.0f, 1.0f);
-    growing::growSeedCell = 771;
-    growing::growLineParams = {0.03f, 0.03f};
+    growing::growSeedCell.replace(771);
+    growing::growLineParams.replace({0.03f, 0.03f});
     std::vector<growing::GrowStructure> growers =
         p.oddBeat ? std::vector<growing::GrowStructure>{growing::growPreset(p.seed)} : growing::randomGrowStart(p.seed);
     const growing::BoxColours colours = {growing::Vec3{1.0f, 1.0f, 1.0f}, growing::Vec3{0.85f, 0.85f, 0.9f},
                                          growing::Vec3{0.35f, 0.35f, 0.65f}, growing::Vec3{0.35f, 0.35f, 0.6f}};
     growing::drawGrowerBoxes({-0.035f, 0.035f}, colours, growers, 50000.0f);
-    shaders::clearCurrentShader();
-    glUseProgram(0);
+    shaders::noShader();
     glDisable(GL_TEXTURE_2D);
 }
 

@@ -34,17 +34,12 @@ namespace shaders = framework::opengl::shaders;
 
 void renderMisztikum(float t, float x) {
     common::setupProjection();
-    GLuint tex = common::textureObject("saturalt_textura_2048-1.jpg");
-    glActiveTexture(GL_TEXTURE0);  // "tex" is unit 0: select it first
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, tex);
+    shaders::usePictureProgram(common::textureObject("saturalt_textura_2048-1.jpg"), "misztikum");
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    shaders::useShader("misztikum");
     MisztikumParams p = misztikumParams(t, x);
-    glUniform1i(shaders::lookupUniform("misztikum", "tex"), 0);
-    glUniform1f(shaders::lookupUniform("misztikum", "strength"), p.strength);
-    glUniform1f(shaders::lookupUniform("misztikum", "time"), p.time);
+    shaders::setUniformValue("misztikum", "strength", p.strength);
+    shaders::setUniformValue("misztikum", "time", p.time);
     static const float positions[4][2] = {{-1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, -1.0f}};
     glBegin(GL_QUADS);
     for (std::size_t i = 0; i < 4; ++i) {
@@ -52,8 +47,7 @@ void renderMisztikum(float t, float x) {
         glVertex2f(positions[i][0], positions[i][1]);
     }
     glEnd();
-    shaders::clearCurrentShader();
-    glUseProgram(0);
+    shaders::noShader();
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
 }

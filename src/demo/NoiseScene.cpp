@@ -1,9 +1,12 @@
 #include "demo/NoiseScene.hpp"
 
 #include "demo/DemoCommon.hpp"
+#include "music/DemoClock.hpp"
+#include "util/Conversions.hpp"
 #include "util/Misc.hpp"
 #include "util/Noise.hpp"
 
+#include <array>
 #include <cmath>
 
 namespace demo::noisescene {
@@ -16,13 +19,8 @@ float warped(float x, int power) {
     return std::sin((common::wholePower(q, power) * 2.0f) * pi);
 }
 
-std::uint8_t toByte(float x) {
-    float r = std::nearbyint(x * 255.0f);
-    // Colours stay in 0..1 in practice; clamp so the byte never wraps.
-    if (!(r >= 0.0f)) return 0;
-    if (r > 255.0f) return 255;
-    return static_cast<std::uint8_t>(r);
-}
+// Colours stay in 0..1 in practice; clamped so the byte never wraps.
+std::uint8_t toByte(float x) { return conversions::nearestEvenToByte(x * 255.0f); }
 }  // namespace
 
 float warpedSine2(float x) { return warped(x, 2); }
@@ -30,7 +28,7 @@ float warpedSine3(float x) { return warped(x, 3); }
 float warpedSine4(float x) { return warped(x, 4); }
 
 float noiseEnvelope(float t) {
-    float B = (t * 0.001f) / 0.4347826f;
+    float B = democlock::mainPartBeat(t);
     std::int32_t m = common::floorMod(noise::floorToInt(B), 8);
     switch (m) {
         case 0:
@@ -40,7 +38,7 @@ float noiseEnvelope(float t) {
         }
         case 2:
         case 3: {
-            float r = misc::frac(((t * 0.001f) / 0.4347826f) * 0.5f);
+            float r = misc::frac(democlock::mainPartBeat(t) * 0.5f);
             return std::sqrt(std::sqrt(std::sqrt(r)));
         }
         case 4:
@@ -76,7 +74,7 @@ Vec4 noiseRowBase(const NoiseFrame& f, float v) {
 Vec4 noiseRowColour(const NoiseFrame& f, float v) {
     const float A = f.amplitude;
     const float v2 = common::wholePower(v, 2), v3 = common::wholePower(v, 3), v4 = common::wholePower(v, 4);
-    Vec4 p = common::quantizeColor([&f](float x) { return noiseRowBase(f, x); }, v);
+    const std::array<float, 4> p = common::quantizeColor([&f](float x) { return noiseRowBase(f, x); }, v);
     std::vector<float> z = noise::noiseList(noise::floorToInt(v * 841.7f + f.u7), 3);
     float s1 = warpedSine2(f.u5 - v * 0.07f);
     float s2 = warpedSine3(f.u4 + v * 0.04f);
@@ -123,11 +121,11 @@ void deformPass(const std::function<Vec4(float)>& rowColour) {
     std::int32_t rows = framework::opengl::viewport::aspectFit(size.width, size.height).height;
     std::vector<std::uint8_t> texels = deformTexels(rows, rowColour);
     auto fmt = framework::opengl::texturing::formatForChannels(4);
-    framework::opengl::texturing::detail::texImage1DPacked(fmt.internal, rows, fmt.external, GL_UNSIGNED_BYTE,
+    framework::opengl::texturing::texImage1DPacked(fmt.internal, rows, fmt.external, GL_UNSIGNED_BYTE,
                                                            texels.data());
     glActiveTexture(GL_TEXTURE0);
     framework::opengl::shaders::useShader("videofilter");
-    glUniform1i(framework::opengl::shaders::lookupUniform("videofilter", "deform"), 1);
+    framework::opengl::shaders::setUniformValue("videofilter", "deform", 1);
 }
 
 void renderNoiseScene(float tMain) {

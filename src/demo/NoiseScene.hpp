@@ -3,14 +3,15 @@
 // the "videofilter" program reads.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "util/Vectors.hpp"
+
 namespace demo::noisescene {
 
-using Vec4 = std::array<float, 4>;
+using vectors::Vec4;
 
 float warpedSine2(float x);
 float warpedSine3(float x);

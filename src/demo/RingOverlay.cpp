@@ -1,5 +1,6 @@
 #include "demo/RingOverlay.hpp"
 
+#include "music/DemoClock.hpp"
 #include "util/Misc.hpp"
 
 #include <cmath>
@@ -12,7 +13,7 @@ constexpr float ringHits[] = {0.0f, 3.0f, 6.0f, 10.0f, 12.0f, 16.0f};
 
 RingParams ringParams(float tMain) {
     RingParams r{};
-    r.p = misc::frac(((tMain * 0.001f) / 0.4347826f) * 0.25f) * 16.0f;
+    r.p = misc::frac(democlock::mainPartBeat(tMain) * 0.25f) * 16.0f;
     r.count = 0;
     r.hit = 0.0f;
     for (float h : ringHits) {
@@ -39,8 +40,7 @@ namespace demo::ringoverlay {
 
 void renderLightmapScene(float tMain) {
     common::setupProjection();
-    framework::opengl::shaders::clearCurrentShader();
-    glUseProgram(0);
+    framework::opengl::shaders::noShader();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     RingParams r = ringParams(tMain);

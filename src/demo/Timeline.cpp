@@ -2,6 +2,7 @@
 
 #include "demo/DemoCommon.hpp"
 #include "demo/FrameDriver.hpp"
+#include "music/DemoClock.hpp"
 #include "util/Noise.hpp"
 
 #include "util/Misc.hpp"
@@ -13,7 +14,7 @@ namespace demo::timeline {
 MainClock mainClock(float ms) {
     MainClock c{};
     c.e = (ms - framedriver::demoStartOffsetMs) - framedriver::titleLengthMs;
-    c.b = (0.001f * c.e) / 0.43478259f;
+    c.b = democlock::mainPartBeat(c.e);
     c.n = noise::floorToInt(c.b);
     c.bar = common::floorMod(noise::floorToInt(c.b / 4.0f), 8);
     return c;
@@ -121,8 +122,7 @@ void drawBlackFade(float alpha) { drawFade(0.0f, 0.0f, 0.0f, alpha); }
 void drawWhiteFlash(float alpha) { drawFade(1.0f, 1.0f, 1.0f, alpha); }
 
 void renderMainPart() {
-    framework::opengl::shaders::clearCurrentShader();
-    glUseProgram(0);
+    framework::opengl::shaders::noShader();
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     const MainClock c = mainClock(globalstate::musicLink().positionMs());
@@ -137,8 +137,7 @@ void renderMainPart() {
     framework::opengl::viewport::letterboxViewport(size.width, size.height);
     if (ringsShown(c)) ringoverlay::renderLightmapScene(c.e);
     if (misztikumShown(c)) misztikum::renderMisztikum(c.e, misc::frac(c.b / 4.0f));
-    framework::opengl::shaders::clearCurrentShader();
-    glUseProgram(0);
+    framework::opengl::shaders::noShader();
     Fade f = fadeFor(c);
     if (f.kind == FadeKind::Black) drawBlackFade(f.alpha);
     if (f.kind == FadeKind::White) drawWhiteFlash(f.alpha);

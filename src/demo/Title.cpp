@@ -20,6 +20,7 @@ TitleParams titleParams(float d) {
 
 #include "demo/DemoCommon.hpp"
 #include "framework/Shaders.hpp"
+#include "music/DemoClock.hpp"
 #include "state/Clock.hpp"
 #include "state/MusicLink.hpp"
 
@@ -42,19 +43,16 @@ void renderTitle() {
     float ms = globalstate::musicLink().positionMs();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     common::setupProjection();
-    shaders::clearCurrentShader();
-    glUseProgram(0);
+    shaders::noShader();
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
-    TitleParams p = titleParams(ms - 2000.0f);
-    GLuint tex = common::textureObject(p.texture);
-    glActiveTexture(GL_TEXTURE0);  // the program samples unit 0: select it first
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, tex);
+    TitleParams p = titleParams(ms - democlock::demoStartOffsetMs);
+    // The title sets only its own three uniforms: its sampler stays at unit 0.
+    shaders::bindPicture(common::textureObject(p.texture));
     shaders::useShader("title");
-    glUniform1f(shaders::lookupUniform("title", "hue_offset"), p.hueOffset);
-    glUniform1f(shaders::lookupUniform("title", "saturation"), p.saturation);
-    glUniform1f(shaders::lookupUniform("title", "lightness"), p.lightness);
+    shaders::setUniformValue("title", "hue_offset", p.hueOffset);
+    shaders::setUniformValue("title", "saturation", p.saturation);
+    shaders::setUniformValue("title", "lightness", p.lightness);
     glBegin(GL_QUADS);
     titleQuad();
     glEnd();

@@ -1,6 +1,7 @@
 #include "demo/VideoFilter.hpp"
 
 #include "demo/DemoCommon.hpp"
+#include "music/DemoClock.hpp"
 #include "util/Failure.hpp"
 #include "util/Misc.hpp"
 #include "util/Noise.hpp"
@@ -45,9 +46,9 @@ float pulseAlpha(float x) { return 0.25f * std::fabs(std::sin(x)); }
 
 VideoFilterParams videoFilterParams(float t) {
     VideoFilterParams p{};
-    p.b = (t * 0.001f) / 0.43478259f;
+    p.b = democlock::mainPartBeat(t);
     p.n = floorToInt(p.b);
-    p.bar = floorToInt(((t * 0.001f) / 0.43478259f) * 0.25f);
+    p.bar = floorToInt(democlock::mainPartBeat(t) * 0.25f);
     p.fb = misc::frac(p.b);
     p.w = misc::frac(p.b * 0.0625f);
     const std::int32_t n = p.n;
@@ -114,7 +115,7 @@ WindUniforms windUniforms(float w, float j1, float j2, float j3, float j4) {
 }
 
 StripeParams stripeParams(float t) {
-    float b = (t * 0.001f) / 0.43478259f;
+    float b = democlock::mainPartBeat(t);
     float q = b * 0.25f;
     float fq = std::floor(q);
     std::int32_t bar = floorToInt(q);
@@ -135,6 +136,7 @@ StripeParams stripeParams(float t) {
 #include <epoxy/gl.h>
 
 #include "framework/Shaders.hpp"
+#include "util/Vectors.hpp"
 
 namespace demo::videofilter {
 
@@ -154,8 +156,7 @@ void stripeField() {
 
 void drawJitteredQuads(float t) {
     common::setupProjection();
-    shaders::clearCurrentShader();
-    glUseProgram(0);
+    shaders::noShader();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
@@ -176,28 +177,23 @@ void drawJitteredQuads(float t) {
 void renderVideoFilter(float t) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     VideoFilterParams p = videoFilterParams(t);
-    GLuint tex = common::textureObject(p.background);
-    glActiveTexture(GL_TEXTURE0);  // "tex" is unit 0: select it first
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    shaders::useShader(p.program);
     const std::string prog = p.program;
-    glUniform1i(shaders::lookupUniform(prog, "tex"), 0);
-    glUniform1f(shaders::lookupUniform(prog, "boost_hue"), p.boostHue);
-    glUniform1f(shaders::lookupUniform(prog, "saturate_f"), p.saturateF);
-    glUniform1f(shaders::lookupUniform(prog, "desaturate_f"), p.desaturateF);
-    glUniform1f(shaders::lookupUniform(prog, "lighten_f"), p.lightenF);
-    glUniform1f(shaders::lookupUniform(prog, "delighten_f"), p.delightenF);
+    shaders::usePictureProgram(common::textureObject(p.background), prog);
+    shaders::setUniformValue(prog, "boost_hue", p.boostHue);
+    shaders::setUniformValue(prog, "saturate_f", p.saturateF);
+    shaders::setUniformValue(prog, "desaturate_f", p.desaturateF);
+    shaders::setUniformValue(prog, "lighten_f", p.lightenF);
+    shaders::setUniformValue(prog, "delighten_f", p.delightenF);
     if (shaders::getCurrentShader() == std::optional<std::string>("desaturate_wind")) {
         float j1 = common::noiseJitter(73.2f);
         float j2 = common::noiseJitter(61.4f);
         float j3 = common::noiseJitter(83.4f);
         float j4 = common::noiseJitter(99.9f);
         WindUniforms w = windUniforms(p.w, j1, j2, j3, j4);
-        glUniform1f(shaders::lookupUniform(prog, "wind_sat"), w.windSat);
-        glUniform1f(shaders::lookupUniform(prog, "wind_lit"), w.windLit);
-        glUniform2f(shaders::lookupUniform(prog, "center"), w.centerX, w.centerY);
-        glUniform2f(shaders::lookupUniform(prog, "radius"), w.radiusX, w.radiusY);
+        shaders::setUniformValue(prog, "wind_sat", w.windSat);
+        shaders::setUniformValue(prog, "wind_lit", w.windLit);
+        shaders::setUniformValue(prog, "center", vectors::Vec2{w.centerX, w.centerY});
+        shaders::setUniformValue(prog, "radius", vectors::Vec2{w.radiusX, w.radiusY});
     }
     static const float positions[4][2] = {{-1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, -1.0f}};
     glBegin(GL_QUADS);

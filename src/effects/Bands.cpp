@@ -1,5 +1,6 @@
 #include "effects/Bands.hpp"
 
+#include "util/Cell.hpp"
 #include "util/ColorSpaces.hpp"
 #include "util/Failure.hpp"
 #include "util/Misc.hpp"
@@ -70,12 +71,12 @@ BandSequence noiseBands(float base, float spread, float hueBase) {
 }  // namespace
 
 const BandSequence& ringBands() {
-    static const BandSequence* bands = new BandSequence(noiseBands(0.01f, 0.05f, 0.1f));  // kept for life
+    static const util::cell::NeverDestroyed<BandSequence> bands(noiseBands(0.01f, 0.05f, 0.1f));
     return *bands;
 }
 
 const BandSequence& stripeBands() {
-    static const BandSequence* bands = new BandSequence(noiseBands(0.007f, 0.03f, 0.6f));  // kept for life
+    static const util::cell::NeverDestroyed<BandSequence> bands(noiseBands(0.007f, 0.03f, 0.6f));
     return *bands;
 }
 
@@ -111,7 +112,7 @@ BandSequence flipFlopBands(float factor, BandSequence bands) {
 }
 
 const BandSequence& ringBandsAlternating() {
-    static const BandSequence* bands = new BandSequence(flipFlopBands(0.0f, ringBands()));  // kept for life
+    static const util::cell::NeverDestroyed<BandSequence> bands(flipFlopBands(0.0f, ringBands()));
     return *bands;
 }
 

@@ -1,5 +1,6 @@
 #include "effects/Growing.hpp"
 
+#include "util/Conversions.hpp"
 #include "util/Failure.hpp"
 #include "util/Misc.hpp"
 #include "util/Noise.hpp"
@@ -17,8 +18,9 @@ const std::array<std::int32_t, 35> skippedGrowSeeds = {1,  2,  3,  4,  5,  6,  1
                                                        21, 24, 25, 26, 27, 29, 31, 32, 34, 35, 37, 41,
                                                        43, 48, 51, 52, 56, 57, 59, 61, 71, 75, 78};
 
-std::int32_t growSeedCell = 777;
-std::pair<float, float> growLineParams{0.0f, 0.0f};
+// Plain values: constant-initialized, nothing to destroy at exit.
+constinit util::cell::ValueCell<std::int32_t> growSeedCell{"growSeedCell", 777};
+constinit util::cell::ValueCell<std::pair<float, float>> growLineParams{"growLineParams", {0.0f, 0.0f}};
 
 namespace {
 
@@ -41,7 +43,11 @@ float sideOf(float x) {
     return -1.0f;
 }
 
-const std::vector<GrowStructure>* table = nullptr;
+// The table of structures: filled once by initGrowing, read while drawing.
+util::cell::SetOnceSlot<std::vector<GrowStructure>>& growTableSlot() {
+    static util::cell::NeverDestroyed<util::cell::SetOnceSlot<std::vector<GrowStructure>>> slot("growTable");
+    return *slot;
+}
 
 }  // namespace
 
@@ -145,10 +151,7 @@ RelativeGrow growStep(float at, float angle, float delay, float depth, std::int3
 std::int32_t growSceneSeed(float seedValue) {
     const float scaled = seedValue * 137.01f;
     if (!std::isfinite(scaled)) failure::fatalError("initGrowScene: seed value out of range");
-    // floor of a float is an integer-valued float; fmod of it is exact.
-    double r = std::fmod(static_cast<double>(std::floor(scaled)), 65536.0);
-    if (r < 0.0) r += 65536.0;
-    return static_cast<std::int32_t>(r);
+    return static_cast<std::int32_t>(conversions::wholeModulo(std::floor(scaled), 65536.0));
 }
 
 GrowStructure initGrowScene(float seedValue) {
@@ -319,9 +322,9 @@ std::vector<Quad> structureQuads(const GrowStructure& structure, float now) {
 // ---- boxes -----------------------------------------------------------------------------
 
 BoxHeights nextBoxHeights(BoxHeights heights) {
-    const std::int32_t s = growSeedCell;
-    growSeedCell = seedAt(s, 2);
-    const auto [jA, jB] = growLineParams;
+    const std::int32_t s = growSeedCell.read();
+    growSeedCell.replace(seedAt(s, 2));
+    const auto [jA, jB] = growLineParams.read();
     const auto v = noiseGroup(s, 2, "Pattern match failure in do expression at Growing:365:2-8");
     return {heights.first + jA * misc::toSigned(v[0]), heights.second + jB * misc::toSigned(v[1])};
 }
@@ -403,15 +406,16 @@ std::vector<GrowStructure> buildGrowTable() {
 }
 
 void initGrowing() {
-    if (table != nullptr) failure::fatalError("initGrowing: the structure table is already built");
-    table = new std::vector<GrowStructure>(buildGrowTable());  // kept for the life of the process
+    if (growTableSlot().isFilled()) failure::fatalError("initGrowing: the structure table is already built");
+    growTableSlot().store(buildGrowTable());
 }
 
-bool growTableReady() { return table != nullptr; }
+bool growTableReady() { return growTableSlot().isFilled(); }
 
 const std::vector<GrowStructure>& growTable() {
-    if (table == nullptr) failure::fatalError("drawGrowing: the structure table is not built (initGrowing)");
-    return *table;
+    if (!growTableSlot().isFilled())
+        failure::fatalError("drawGrowing: the structure table is not built (initGrowing)");
+    return growTableSlot().read();
 }
 
 std::int32_t growTableIndex(std::int32_t index) {

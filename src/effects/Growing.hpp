@@ -8,19 +8,19 @@
 // drawing function that hands exactly those to immediate-mode GL.
 #pragma once
 
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
-
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include "util/Cell.hpp"
+#include "util/Vectors.hpp"
+
 namespace growing {
 
-using Vec2 = glm::vec2;
-using Vec3 = glm::vec3;
+using vectors::Vec2;
+using vectors::Vec3;
 
 struct RelativeGrow;
 
@@ -130,10 +130,11 @@ using BoxHeights = std::pair<float, float>;
 // Face colour A, side colour A, side colour B, face colour B.
 using BoxColours = std::array<Vec3, 4>;
 
-// Noise position of the next box's two height jitters; every box adds 2.
-extern std::int32_t growSeedCell;
-// Jitter amplitudes of height A and height B.
-extern std::pair<float, float> growLineParams;
+// Noise position of the next box's two height jitters; every box adds 2
+// (initially 777).
+extern util::cell::ValueCell<std::int32_t> growSeedCell;
+// Jitter amplitudes of height A and height B (initially 0, 0).
+extern util::cell::ValueCell<std::pair<float, float>> growLineParams;
 
 // Reads growSeedCell, advances it by 2 and returns the jittered heights.
 BoxHeights nextBoxHeights(BoxHeights heights);

@@ -7,6 +7,7 @@
 #include "framework/Viewport.hpp"
 #include "state/GlobalState.hpp"
 #include "util/Failure.hpp"
+#include "util/Vectors.hpp"
 #include "util/TextForm.hpp"
 
 #include <cstdio>
@@ -22,12 +23,6 @@ namespace viewport = framework::opengl::viewport;
 const float dvAspect = static_cast<float>(8.0 / 5.0);
 
 namespace {
-
-void uniform1i(const char* program, const char* name, GLint v) { glUniform1i(shaders::lookupUniform(program, name), v); }
-void uniform1f(const char* program, const char* name, GLfloat v) { glUniform1f(shaders::lookupUniform(program, name), v); }
-void uniform2f(const char* program, const char* name, GLfloat x, GLfloat y) {
-    glUniform2f(shaders::lookupUniform(program, name), x, y);
-}
 
 // The targets keep the size they were created with, so an off-screen step
 // covers the whole of its target even after the window has changed size.
@@ -141,38 +136,38 @@ void drawPassQuad() {
 
 void copyPass() {
     shaders::useShader("copy");
-    uniform1i("copy", "tex", 0);
+    shaders::setUniformValue("copy", "tex", 0);
 }
 
 void alphaMultiplyPass() {
     shaders::useShader("alpha_multiply");
-    uniform1i("alpha_multiply", "tex", 0);
+    shaders::setUniformValue("alpha_multiply", "tex", 0);
 }
 
 void rainbowPowerPass(float x, float y, float power) {
     shaders::useShader("rainbow_power");
-    uniform1i("rainbow_power", "tex", 0);
-    uniform2f("rainbow_power", "center", x, y);
-    uniform1f("rainbow_power", "power", power);
+    shaders::setUniformValue("rainbow_power", "tex", 0);
+    shaders::setUniformValue("rainbow_power", "center", vectors::Vec2{x, y});
+    shaders::setUniformValue("rainbow_power", "power", power);
 }
 
 void rainbowPowerPass(vectors::Vec2 center, float power) { rainbowPowerPass(center.x, center.y, power); }
 
 void navisPass(float, float factor, float d) {
     shaders::useShader("navis");
-    uniform1i("navis", "tex", 0);
-    uniform1f("navis", "factor", factor);
-    uniform1f("navis", "dx", 0.004f * d);
-    uniform1f("navis", "dy", (0.004f * d) * dvAspect);
+    shaders::setUniformValue("navis", "tex", 0);
+    shaders::setUniformValue("navis", "factor", factor);
+    shaders::setUniformValue("navis", "dx", 0.004f * d);
+    shaders::setUniformValue("navis", "dy", (0.004f * d) * dvAspect);
 }
 
 void navisPass(float factor, float d) { navisPass(0.0f, factor, d); }
 
 void blur16bPass(float fade, float dx, float dy) {
     shaders::useShader("blur16b");
-    uniform1i("blur16b", "tex", 0);
-    uniform2f("blur16b", "dv", dx, dy * dvAspect);
-    uniform1f("blur16b", "fade", fade);
+    shaders::setUniformValue("blur16b", "tex", 0);
+    shaders::setUniformValue("blur16b", "dv", vectors::Vec2{dx, dy * dvAspect});
+    shaders::setUniformValue("blur16b", "fade", fade);
 }
 
 void blur16bPass(float fade, vectors::Vec2 dv) { blur16bPass(fade, dv.x, dv.y); }
@@ -183,27 +178,27 @@ void blur16bPass(vectors::Vec2 dv) { blur16bPass(dv.x, dv.y); }
 
 void blur8Pass(float dx, float dy) {
     shaders::useShader("blur8");
-    uniform1i("blur8", "tex", 0);
-    uniform2f("blur8", "dv", dx, dy * dvAspect);
+    shaders::setUniformValue("blur8", "tex", 0);
+    shaders::setUniformValue("blur8", "dv", vectors::Vec2{dx, dy * dvAspect});
 }
 
 void blur8Pass(vectors::Vec2 dv) { blur8Pass(dv.x, dv.y); }
 
 void rgbPass(float dx, float dy) {
     shaders::useShader("rgb");
-    uniform1i("rgb", "tex", 0);
-    uniform2f("rgb", "dv", dx, dy * dvAspect);
+    shaders::setUniformValue("rgb", "tex", 0);
+    shaders::setUniformValue("rgb", "dv", vectors::Vec2{dx, dy * dvAspect});
 }
 
 void rgbPass(vectors::Vec2 dv) { rgbPass(dv.x, dv.y); }
 
 void blur16bMixPass(float dry, float wet, float dx, float dy) {
     shaders::useShader("blur16b_mix");
-    uniform1i("blur16b_mix", "tex", 0);
-    uniform1i("blur16b_mix", "mixwith", 1);
-    uniform2f("blur16b_mix", "dv", dx, dy * dvAspect);
-    uniform1f("blur16b_mix", "dry", dry);
-    uniform1f("blur16b_mix", "wet", wet);
+    shaders::setUniformValue("blur16b_mix", "tex", 0);
+    shaders::setUniformValue("blur16b_mix", "mixwith", 1);
+    shaders::setUniformValue("blur16b_mix", "dv", vectors::Vec2{dx, dy * dvAspect});
+    shaders::setUniformValue("blur16b_mix", "dry", dry);
+    shaders::setUniformValue("blur16b_mix", "wet", wet);
 }
 
 void blur16bMixPass(float dry, float wet, vectors::Vec2 dv) { blur16bMixPass(dry, wet, dv.x, dv.y); }

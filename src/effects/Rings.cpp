@@ -3,14 +3,17 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
+#include <optional>
+
+#include "util/Conversions.hpp"
 
 namespace rings {
 
 std::int32_t ringSegmentCount(const bands::Band& band) {
     const float q = ((band.start + band.end) * circumferenceFactor * ringScale) / 25.0f;
-    const float f = std::floor(q);
-    if (!(f >= -2147483648.0f && f < 2147483648.0f)) return 0;
-    const std::int64_t n = 16 + static_cast<std::int64_t>(f);
+    const std::optional<std::int32_t> f = conversions::floorToInt32InRange(q);
+    if (!f) return 0;
+    const std::int64_t n = 16 + static_cast<std::int64_t>(*f);
     return n <= INT32_MAX ? static_cast<std::int32_t>(n) : 0;
 }
 
@@ -21,15 +24,15 @@ Ring ringGeometry(const bands::Band& band) {
     const float rs = band.start * ringScale;
     const float re = band.end * ringScale;
     const auto count = static_cast<std::size_t>(n);
-    std::vector<glm::vec2> direction(count + 1);
+    std::vector<vectors::Vec2> direction(count + 1);
     for (std::size_t k = 0; k <= count; ++k) {
         const float angle = fullTurn * static_cast<float>(k) / static_cast<float>(n);
-        direction[k] = glm::vec2(std::cos(angle), std::sin(angle));
+        direction[k] = vectors::Vec2(std::cos(angle), std::sin(angle));
     }
     ring.quads.reserve(4 * count);
     for (std::size_t i = 0; i < count; ++i) {
-        const glm::vec2 a = direction[i];
-        const glm::vec2 b = direction[i + 1];
+        const vectors::Vec2 a = direction[i];
+        const vectors::Vec2 b = direction[i + 1];
         ring.quads.emplace_back(rs * a.x, rs * a.y);
         ring.quads.emplace_back(rs * b.x, rs * b.y);
         ring.quads.emplace_back(re * b.x, re * b.y);
@@ -51,7 +54,7 @@ void drawRings(bool useAlternating, float offset, float alpha) {
     for (const Ring& ring : ringsFor(useAlternating, offset)) {
         glColor4f(ring.r, ring.g, ring.b, alpha);
         glBegin(GL_QUADS);
-        for (const glm::vec2& v : ring.quads) glVertex2f(v.x, v.y);
+        for (const vectors::Vec2& v : ring.quads) glVertex2f(v.x, v.y);
         glEnd();
     }
 }

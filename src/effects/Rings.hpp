@@ -3,12 +3,11 @@
 // The geometry is computed apart from the thin layer that hands it to GL.
 #pragma once
 
-#include "effects/Bands.hpp"
-
-#include <glm/vec2.hpp>
-
 #include <cstdint>
 #include <vector>
+
+#include "effects/Bands.hpp"
+#include "util/Vectors.hpp"
 
 namespace rings {
 
@@ -29,7 +28,7 @@ struct Ring {
     float r = 0.0f;
     float g = 0.0f;
     float b = 0.0f;
-    std::vector<glm::vec2> quads;
+    std::vector<vectors::Vec2> quads;
 };
 
 Ring ringGeometry(const bands::Band& band);

@@ -31,6 +31,8 @@
 #include <utility>
 #include <vector>
 
+#include "util/Conversions.hpp"
+
 namespace screenpatterns {
 
 using vectors::Vec2;
@@ -64,10 +66,10 @@ inline constexpr std::string_view lightmapStatusLabel = "renderIntoLightmap";
 
 // Nearest integer, ties to the even one (2.5 gives 2, 3.5 gives 4). NaN and
 // values beyond the 64-bit range give 0: they have no nearest integer.
-std::int64_t roundHalfEven(float x);
-// The same as a 32-bit integer: x is first clamped into the 32-bit range, so
-// values beyond it give its ends; NaN gives 0.
-std::int32_t roundHalfEvenInt32(float x);
+inline std::int64_t roundHalfEven(float x) { return conversions::nearestEvenToInt64InRange(x).value_or(0); }
+// The same as a 32-bit integer: values beyond the 32-bit range give its
+// ends; NaN gives 0.
+inline std::int32_t roundHalfEvenInt32(float x) { return conversions::nearestEvenToInt32(x); }
 
 // GL state switches.
 void blendOn();

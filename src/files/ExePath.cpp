@@ -8,20 +8,21 @@
 #include <cstring>
 #include <vector>
 
+#include "util/Cell.hpp"
 #include "util/Failure.hpp"
 
 namespace files::exepath {
 
 namespace {
-std::string& basePathCell() {
-    static std::string* cell = new std::string("./");  // never destroyed
+util::cell::ValueCell<std::string>& basePathCell() {
+    static util::cell::NeverDestroyed<util::cell::ValueCell<std::string>> cell("basePath", "./");
     return *cell;
 }
 }  // namespace
 
-std::string getBasePath() { return basePathCell(); }
+std::string getBasePath() { return basePathCell().read(); }
 
-void setBasePath(const std::string& path) { basePathCell() = path; }
+void setBasePath(const std::string& path) { basePathCell().replace(path); }
 
 std::string executablePath() {
     // readlink does not say whether it cut the path: a result that fills the

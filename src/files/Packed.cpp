@@ -15,6 +15,7 @@
 #include <stb/stb_image.h>
 
 #include "files/ExePath.hpp"
+#include "util/Cell.hpp"
 #include "util/Failure.hpp"
 
 #ifndef TOVEN_SCRAMBLE_KEY_SEED
@@ -101,29 +102,26 @@ PackBuffer allocatePackBuffer(std::size_t length) {
     return PackBuffer(static_cast<std::uint8_t*>(p));
 }
 
-std::optional<std::vector<File>>& packTableCell() {
-    static auto* cell = new std::optional<std::vector<File>>();  // never destroyed
-    return *cell;
-}
+using util::cell::NeverDestroyed;
+using KeyTable = std::vector<std::uint8_t>;
 
-const std::uint8_t* buildKeyTable(std::uint64_t seed) {
-    std::vector<std::uint8_t> bytes = keyTableFromSeed(seed, static_cast<std::size_t>(keyLength));
-    auto* table = new std::uint8_t[bytes.size()];  // lives until the process ends
-    std::memcpy(table, bytes.data(), bytes.size());
-    return table;
+// The entry table: unset until a pack has been read, replaced by each read.
+util::cell::ValueCell<std::vector<File>>& packTableCell() {
+    static NeverDestroyed<util::cell::ValueCell<std::vector<File>>> cell(util::cell::unset, "packTable");
+    return *cell;
 }
 
 // scrambleKey XOR digestKey: the scan digests stored scrambled bytes through
 // it directly, which equals descrambling, digesting and scrambling again.
 const std::uint8_t* combinedKey() {
-    static const std::uint8_t* table = [] {
-        auto* t = new std::uint8_t[keyLength];  // lives until the process ends
+    static const NeverDestroyed<KeyTable> table([] {
+        KeyTable t(static_cast<std::size_t>(keyLength));
         const std::uint8_t* s = scrambleKey();
         const std::uint8_t* d = digestKey();
-        for (std::int32_t i = 0; i < keyLength; ++i) t[i] = static_cast<std::uint8_t>(s[i] ^ d[i]);
+        for (std::int32_t i = 0; i < keyLength; ++i) t[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(s[i] ^ d[i]);
         return t;
-    }();
-    return table;
+    }());
+    return table->data();
 }
 
 md5::MD5 digestOfStored(const std::uint8_t* data, std::int32_t length, bool scrambled) {
@@ -133,13 +131,13 @@ md5::MD5 digestOfStored(const std::uint8_t* data, std::int32_t length, bool scra
 }  // namespace
 
 namespace {
-PackFailureHandler packFailureHandler = nullptr;
+constinit util::cell::ValueCell<PackFailureHandler> packFailureHandler{"packFailureHandler", nullptr};
 }
 
-void setPackFailureHandler(PackFailureHandler handler) { packFailureHandler = handler; }
+void setPackFailureHandler(PackFailureHandler handler) { packFailureHandler.replace(handler); }
 
 [[noreturn]] void packFailure(std::string_view message) {
-    if (packFailureHandler) packFailureHandler(message);
+    if (PackFailureHandler handler = packFailureHandler.read()) handler(message);
     failure::printLine(message);
     std::fflush(stdout);
     std::_Exit(1);
@@ -243,14 +241,15 @@ std::vector<std::uint8_t> keyTableFromSeed(std::uint64_t seed, std::size_t count
     return out;
 }
 
+// The two key tables, made on first use and kept until the process ends.
 const std::uint8_t* scrambleKey() {
-    static const std::uint8_t* table = buildKeyTable(TOVEN_SCRAMBLE_KEY_SEED);
-    return table;
+    static const NeverDestroyed<KeyTable> table(keyTableFromSeed(TOVEN_SCRAMBLE_KEY_SEED, static_cast<std::size_t>(keyLength)));
+    return table->data();
 }
 
 const std::uint8_t* digestKey() {
-    static const std::uint8_t* table = buildKeyTable(TOVEN_DIGEST_KEY_SEED);
-    return table;
+    static const NeverDestroyed<KeyTable> table(keyTableFromSeed(TOVEN_DIGEST_KEY_SEED, static_cast<std::size_t>(keyLength)));
+    return table->data();
 }
 
 md5::MD5 keyedDigestOfFile(const std::string& path) {
@@ -325,7 +324,7 @@ void loadPackTable(const std::string& path) {
     } catch (const IoFailure&) {
         packFailure("fatal error: file not found: " + path);
     }
-    packTableCell() = std::move(entries);
+    packTableCell().replace(std::move(entries));
 }
 
 void initPackedFiles() {
@@ -336,8 +335,8 @@ void initPackedFiles() {
 
 const std::vector<File>& getPackTable() {
     const auto& cell = packTableCell();
-    if (!cell) failure::fatalError("getPackTable: the pack has not been read yet");
-    return *cell;
+    if (!cell.isSet()) failure::fatalError("getPackTable: the pack has not been read yet");
+    return cell.read();
 }
 
 // ---- lookup and readers ----------------------------------------------------

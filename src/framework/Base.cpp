@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 
 #include "framework/Checks.hpp"
 #include "framework/FrameReset.hpp"
@@ -12,19 +13,23 @@
 
 namespace framework::opengl::base {
 
-Cell<Size> windowSizeCell{"windowSizeCell"};
-Cell<MyKeyState> keyStateCell{"keyStateCell", MyKeyState{}};
-Cell<bool> quitCell{"quitCell", false};
-Cell<bool> npotCell{"npotCell"};
-Cell<bool> multisampleCell{"multisampleCell"};
+// Plain values: constant-initialized, nothing to destroy at exit.
+constinit ValueCell<Size> windowSizeCell{util::cell::unset, "windowSizeCell"};
+constinit ValueCell<MyKeyState> keyStateCell{"keyStateCell", MyKeyState{}};
+constinit ValueCell<bool> quitCell{"quitCell", false};
+constinit ValueCell<bool> npotCell{util::cell::unset, "npotCell"};
+constinit ValueCell<bool> multisampleCell{util::cell::unset, "multisampleCell"};
+static_assert(std::is_trivially_destructible_v<ValueCell<Size>> &&
+              std::is_trivially_destructible_v<ValueCell<MyKeyState>> &&
+              std::is_trivially_destructible_v<ValueCell<bool>>);
 
 namespace {
 
 // Kept for the life of the process: the toolkit may call a handler at any
 // point until the process ends.
-Callbacks& callbacksCell() {
-    static auto* callbacks = new Callbacks;
-    return *callbacks;
+ValueCell<Callbacks>& callbacksCell() {
+    static util::cell::NeverDestroyed<ValueCell<Callbacks>> cell("callbacksCell", Callbacks{});
+    return *cell;
 }
 
 // The toolkit's C entry points; nothing unwinds through them.
@@ -56,19 +61,19 @@ KeyModifiers modifiersFromMask(int mask) {
     return {(mask & GLUT_ACTIVE_SHIFT) != 0, (mask & GLUT_ACTIVE_CTRL) != 0, (mask & GLUT_ACTIVE_ALT) != 0};
 }
 
-Size getWindowSize() { return windowSizeCell.get(); }
-MyKeyState getKeyState() { return keyStateCell.get(); }
+Size getWindowSize() { return windowSizeCell.read(); }
+MyKeyState getKeyState() { return keyStateCell.read(); }
 
-void requestQuit() { quitCell.set(true); }
+void requestQuit() { quitCell.replace(true); }
 void quitDemo() { requestQuit(); }
-bool isQuitRequested() { return quitCell.get(); }
+bool isQuitRequested() { return quitCell.read(); }
 
 void exitDemo() {
     std::fflush(nullptr);
     std::_Exit(0);
 }
 
-void setCallbacks(Callbacks callbacks) { callbacksCell() = std::move(callbacks); }
+void setCallbacks(Callbacks callbacks) { callbacksCell().replace(std::move(callbacks)); }
 
 MyKeyState nextKeyState(MyKeyState previous, InputKey key, KeyDirection direction, KeyModifiers modifiers) {
     MyKeyState next = previous;
@@ -87,28 +92,28 @@ void handleDisplay() {
     if (isQuitRequested()) exitDemo();
     framereset::beginFrame();
     glClear(framereset::frameClearBuffers);
-    if (const auto& frame = callbacksCell().frameAction) frame();
+    if (const auto& frame = callbacksCell().read().frameAction) frame();
     glutPostRedisplay();
     glutSwapBuffers();
 }
 
 void handleReshape(int width, int height) {
-    windowSizeCell.set({width, height});
+    windowSizeCell.replace({width, height});
     glutPostRedisplay();
 }
 
 void reshapeHandler(int width, int height) { handleReshape(width, height); }
 
 void handleKeyMouse(InputKey key, KeyDirection direction, KeyModifiers modifiers, int, int) {
-    keyStateCell.set(nextKeyState(keyStateCell.get(), key, direction, modifiers));
-    const Callbacks& cb = callbacksCell();
+    keyStateCell.replace(nextKeyState(keyStateCell.read(), key, direction, modifiers));
+    const Callbacks& cb = callbacksCell().read();
     if (cb.onKey) cb.onKey(key, direction, modifiers);
-    if (cb.onKeyState) cb.onKeyState(keyStateCell.get());
+    if (cb.onKeyState) cb.onKeyState(keyStateCell.read());
 }
 
 void handleMotion(int x, int y) {
-    const Callbacks& cb = callbacksCell();
-    if (cb.onMotion) cb.onMotion(true, keyStateCell.get(), x, y);
+    const Callbacks& cb = callbacksCell().read();
+    if (cb.onMotion) cb.onMotion(true, keyStateCell.read(), x, y);
 }
 
 void runFramework(std::optional<Size> initialSize, const std::string& title, Action initAction,
@@ -126,7 +131,7 @@ void runFramework(std::optional<Size> initialSize, const std::string& title, Act
     // Without a window manager the default placement leaves a strip of the
     // screen uncovered.
     glutInitWindowPosition(0, 0);
-    windowSizeCell.set(size);
+    windowSizeCell.replace(size);
     glutCreateWindow(title.c_str());
     glDrawBuffer(GL_BACK);
     if (!initialSize) glutFullScreen();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "util/Cell.hpp"
 #include "util/Failure.hpp"
 
 namespace framework::opengl::base {
@@ -55,31 +56,16 @@ struct KeyModifiers {
 // Modifiers from a glutGetModifiers() mask (shift 1, ctrl 2, alt 4).
 KeyModifiers modifiersFromMask(int mask);
 
-// A process-wide cell: created once, replaced whole by its writers. A cell
-// without a default is unset until its first store; reading it earlier is a
-// programming error and ends the program.
-template <class T>
-class Cell {
-public:
-    constexpr explicit Cell(const char* name) : name_(name) {}
-    constexpr Cell(const char* name, T initial) : name_(name), value_(initial) {}
-    T get() const {
-        if (!value_) failure::fatalError(std::string(name_) + " read before it was set");
-        return *value_;
-    }
-    void set(T value) { value_ = value; }
-    bool isSet() const { return value_.has_value(); }
+// The framework's cells (util/Cell.hpp): created once, replaced whole by
+// their writers. A cell without a default is unset until its first store;
+// reading it earlier is a programming error and ends the program.
+using util::cell::ValueCell;
 
-private:
-    const char* name_;
-    std::optional<T> value_;
-};
-
-extern Cell<Size> windowSizeCell;          // unset until runFramework stores it
-extern Cell<MyKeyState> keyStateCell;      // all released
-extern Cell<bool> quitCell;                // false
-extern Cell<bool> npotCell;                // unset until the extension check
-extern Cell<bool> multisampleCell;         // unset until the extension check
+extern ValueCell<Size> windowSizeCell;      // unset until runFramework stores it
+extern ValueCell<MyKeyState> keyStateCell;  // all released
+extern ValueCell<bool> quitCell;            // false
+extern ValueCell<bool> npotCell;            // unset until the extension check
+extern ValueCell<bool> multisampleCell;     // unset until the extension check
 
 Size getWindowSize();
 MyKeyState getKeyState();

@@ -210,9 +210,9 @@ void checkGLVersion() {
 
 void checkGLExtensions() {
     auto v = extensionVerdict(glString(GL_EXTENSIONS), processArguments());
-    base::npotCell.set(v.npot);
+    base::npotCell.replace(v.npot);
     if (v.npotNotice) failure::printLine(npotNotice);
-    base::multisampleCell.set(v.multisample);
+    base::multisampleCell.replace(v.multisample);
     if (v.extensionError) failure::errorReport(*v.extensionError);
 }
 

@@ -7,15 +7,14 @@
 #pragma once
 
 #include <epoxy/gl.h>
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <vector>
+
+#include "util/Vectors.hpp"
 
 namespace framework::opengl::glhacks {
 
@@ -66,33 +65,33 @@ struct Unifrm<std::uint32_t> {
 };
 
 template <>
-struct Unifrm<glm::vec2> {
-    static void set(GLint location, glm::vec2 v) { glUniform2f(location, v.x, v.y); }
-    static void setArray(GLint location, GLsizei count, const glm::vec2* p) {
+struct Unifrm<vectors::Vec2> {
+    static void set(GLint location, vectors::Vec2 v) { glUniform2f(location, v.x, v.y); }
+    static void setArray(GLint location, GLsizei count, const vectors::Vec2* p) {
         glUniform2fv(location, count, reinterpret_cast<const GLfloat*>(p));
     }
-    static void setList(GLint location, const std::vector<glm::vec2>& v) { setListThrough(location, v, setArray); }
+    static void setList(GLint location, const std::vector<vectors::Vec2>& v) { setListThrough(location, v, setArray); }
 };
 
 template <>
-struct Unifrm<glm::vec3> {
-    static void set(GLint location, glm::vec3 v) { glUniform3f(location, v.x, v.y, v.z); }
-    static void setArray(GLint location, GLsizei count, const glm::vec3* p) {
+struct Unifrm<vectors::Vec3> {
+    static void set(GLint location, vectors::Vec3 v) { glUniform3f(location, v.x, v.y, v.z); }
+    static void setArray(GLint location, GLsizei count, const vectors::Vec3* p) {
         glUniform3fv(location, count, reinterpret_cast<const GLfloat*>(p));
     }
-    static void setList(GLint location, const std::vector<glm::vec3>& v) { setListThrough(location, v, setArray); }
+    static void setList(GLint location, const std::vector<vectors::Vec3>& v) { setListThrough(location, v, setArray); }
 };
 
 template <>
-struct Unifrm<glm::vec4> {
-    static void set(GLint location, glm::vec4 v) { glUniform4f(location, v.x, v.y, v.z, v.w); }
-    static void setArray(GLint location, GLsizei count, const glm::vec4* p) {
+struct Unifrm<vectors::Vec4> {
+    static void set(GLint location, vectors::Vec4 v) { glUniform4f(location, v.x, v.y, v.z, v.w); }
+    static void setArray(GLint location, GLsizei count, const vectors::Vec4* p) {
         glUniform4fv(location, count, reinterpret_cast<const GLfloat*>(p));
     }
-    static void setList(GLint location, const std::vector<glm::vec4>& v) { setListThrough(location, v, setArray); }
+    static void setList(GLint location, const std::vector<vectors::Vec4>& v) { setListThrough(location, v, setArray); }
 };
 
-static_assert(sizeof(glm::vec2) == 8 && sizeof(glm::vec3) == 12 && sizeof(glm::vec4) == 16);
+static_assert(sizeof(vectors::Vec2) == 8 && sizeof(vectors::Vec3) == 12 && sizeof(vectors::Vec4) == 16);
 
 // Idx1 of a component type uses that type's operations on the same memory.
 template <class C>

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "util/Conversions.hpp"
+
 namespace framework::opengl::pixelformat {
 
 namespace {
@@ -10,10 +12,7 @@ namespace {
 // a value outside the target range (or NaN) to an integer type.
 std::uint32_t roundWrapped(float v, float modulus) {
     if (!std::isfinite(v)) return 0;
-    float r = std::nearbyint(v);       // half to even in the default rounding mode
-    float m = std::fmod(r, modulus);  // exact; in (-modulus, modulus)
-    if (m < 0.0f) m += modulus;        // exact: both are integers below 2^17
-    return static_cast<std::uint32_t>(m);
+    return conversions::wholeModulo(std::nearbyint(v), modulus);  // half to even
 }
 
 }  // namespace

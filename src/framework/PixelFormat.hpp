@@ -7,14 +7,14 @@
 #pragma once
 
 #include <epoxy/gl.h>
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
 
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+
+#include "util/Vectors.hpp"
 
 namespace framework::opengl::pixelformat {
 
@@ -28,7 +28,7 @@ std::uint16_t signedToShort(float x);  // round(x * 32767.45 + 32767.5)
 
 struct PixelRGBAf {
     float r, g, b, a;
-    using Source = glm::vec4;
+    using Source = vectors::Vec4;
     static constexpr GLenum pixelFormat = GL_RGBA;
     static constexpr GLenum internalFormat = GL_RGBA;
     static constexpr GLenum dataType = GL_FLOAT;
@@ -46,7 +46,7 @@ struct PixelA8 {
 
 struct PixelRGB8 {
     std::uint8_t r, g, b;
-    using Source = glm::vec3;
+    using Source = vectors::Vec3;
     static constexpr GLenum pixelFormat = GL_RGB;
     static constexpr GLenum internalFormat = GL_RGB8;
     static constexpr GLenum dataType = GL_UNSIGNED_BYTE;
@@ -55,7 +55,7 @@ struct PixelRGB8 {
 
 struct PixelRGBA8 {
     std::uint8_t r, g, b, a;
-    using Source = glm::vec4;
+    using Source = vectors::Vec4;
     static constexpr GLenum pixelFormat = GL_RGBA;
     static constexpr GLenum internalFormat = GL_RGBA8;
     static constexpr GLenum dataType = GL_UNSIGNED_BYTE;
@@ -84,7 +84,7 @@ struct PixelA16s {
 
 struct PixelRGB8s {
     std::uint8_t r, g, b;
-    using Source = glm::vec3;
+    using Source = vectors::Vec3;
     static constexpr GLenum pixelFormat = GL_RGB;
     static constexpr GLenum internalFormat = GL_RGB8;
     static constexpr GLenum dataType = GL_UNSIGNED_BYTE;
@@ -95,7 +95,7 @@ struct PixelRGB8s {
 
 struct PixelRGBA8s {
     std::uint8_t r, g, b, a;
-    using Source = glm::vec4;
+    using Source = vectors::Vec4;
     static constexpr GLenum pixelFormat = GL_RGBA;
     static constexpr GLenum internalFormat = GL_RGBA8;
     static constexpr GLenum dataType = GL_UNSIGNED_BYTE;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "util/Conversions.hpp"
+
 namespace native {
 
 namespace {
@@ -24,7 +26,7 @@ struct Sample {
 Sample sampleAt(std::int32_t srcSize, std::int32_t i, std::int32_t dstSize) {
     float p = sourcePosition(srcSize, i, dstSize);
     float f = std::floor(p);
-    auto lo = static_cast<std::int32_t>(f);  // 0 <= p < srcSize, so f fits
+    auto lo = conversions::truncateToInt32(f);  // 0 <= p < srcSize, so f fits
     lo = std::min(lo, srcSize - 1);
     return {lo, std::min(lo + 1, srcSize - 1), p - f};
 }

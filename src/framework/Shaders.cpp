@@ -2,28 +2,40 @@
 
 #include <vector>
 
+#include "util/Cell.hpp"
 #include "util/Failure.hpp"
 
 namespace framework::opengl::shaders {
 
 namespace {
 
+using util::cell::NeverDestroyed;
+using util::cell::ValueCell;
+
 // The registries live for the whole process (never destroyed).
-ShaderMap& vertexShaderCell() {
-    static auto* cell = new ShaderMap();
+ValueCell<ShaderMap>& vertexShaderCell() {
+    static NeverDestroyed<ValueCell<ShaderMap>> cell("vertexShaderCell", ShaderMap{});
     return *cell;
 }
-ShaderMap& fragmentShaderCell() {
-    static auto* cell = new ShaderMap();
+ValueCell<ShaderMap>& fragmentShaderCell() {
+    static NeverDestroyed<ValueCell<ShaderMap>> cell("fragmentShaderCell", ShaderMap{});
     return *cell;
 }
-ProgramMap& programCell() {
-    static auto* cell = new ProgramMap();
+ValueCell<ProgramMap>& programCell() {
+    static NeverDestroyed<ValueCell<ProgramMap>> cell("programCell", ProgramMap{});
     return *cell;
 }
-std::optional<std::string>& currentShaderCell() {
-    static auto* cell = new std::optional<std::string>();
+ValueCell<std::optional<std::string>>& currentShaderCell() {
+    static NeverDestroyed<ValueCell<std::optional<std::string>>> cell("currentShaderCell", std::nullopt);
     return *cell;
+}
+
+// The map with one entry added or replaced.
+template <class Map, class Value>
+Map withEntry(const Map& map, const std::string& key, Value value) {
+    Map next = map;
+    next.insert_or_assign(key, std::move(value));
+    return next;
 }
 
 // An info log of length L (terminating NUL included) is its first L - 1 bytes.
@@ -52,7 +64,7 @@ void printQuotedFailure(const char* what, const std::string& name, const std::st
     failure::printLine(log);
 }
 
-void compileAll(const SourceMap& sources, GLenum kind, ShaderMap& registry, const char* failureText) {
+void compileAll(const SourceMap& sources, GLenum kind, ValueCell<ShaderMap>& registry, const char* failureText) {
     if (sources.empty()) return;
     std::vector<GLuint> objects;
     objects.reserve(sources.size());
@@ -67,7 +79,7 @@ void compileAll(const SourceMap& sources, GLenum kind, ShaderMap& registry, cons
         GLint status = 0;
         glGetShaderiv(object, GL_COMPILE_STATUS, &status);
         if (status != 0) {
-            registry[name] = object;
+            registry.update([&](const ShaderMap& old) { return withEntry(old, name, object); });
         } else {
             printQuotedFailure(failureText, name, shaderLog(object));
         }
@@ -140,9 +152,9 @@ Location locationIn(const VariableMap& map, const std::string& key, std::string 
 
 }  // namespace
 
-const ShaderMap& vertexShaders() { return vertexShaderCell(); }
-const ShaderMap& fragmentShaders() { return fragmentShaderCell(); }
-const ProgramMap& programs() { return programCell(); }
+const ShaderMap& vertexShaders() { return vertexShaderCell().read(); }
+const ShaderMap& fragmentShaders() { return fragmentShaderCell().read(); }
+const ProgramMap& programs() { return programCell().read(); }
 
 void buildShaderPrograms(const SourceMap& vertexSources, const SourceMap& fragmentSources) {
     compileAll(vertexSources, GL_VERTEX_SHADER, vertexShaderCell(), "compile error @ vertex shader");
@@ -153,8 +165,8 @@ void linkShaderPrograms(const ProgramTable& table) {
     std::vector<GLuint> objects;
     objects.reserve(table.size());
     for (std::size_t i = 0; i < table.size(); ++i) objects.push_back(glCreateProgram());
-    const ShaderMap vertex = vertexShaderCell();
-    const ShaderMap fragment = fragmentShaderCell();
+    const ShaderMap vertex = vertexShaderCell().read();
+    const ShaderMap fragment = fragmentShaderCell().read();
     std::size_t i = 0;
     for (const auto& [name, shaders] : table) {
         GLuint program = objects[i++];
@@ -183,7 +195,8 @@ void linkShaderPrograms(const ProgramTable& table) {
             recordVariables(attributes, program, [](GLuint p, const GLchar* n) { return glGetAttribLocation(p, n); });
         record->uniforms =
             recordVariables(uniforms, program, [](GLuint p, const GLchar* n) { return glGetUniformLocation(p, n); });
-        programCell()[name] = std::move(record);
+        std::shared_ptr<const ProgramRecord> linked = std::move(record);
+        programCell().update([&](const ProgramMap& old) { return withEntry(old, name, linked); });
     }
 }
 
@@ -204,7 +217,7 @@ GLint Location::get() const {
 }
 
 std::shared_ptr<const ProgramRecord> lookupProgram(const std::string& name) {
-    const auto& cell = programCell();
+    const auto& cell = programCell().read();
     auto it = cell.find(name);
     if (it == cell.end()) {
         printMissingProgram(name);
@@ -214,7 +227,7 @@ std::shared_ptr<const ProgramRecord> lookupProgram(const std::string& name) {
 }
 
 void useShader(const std::string& name) {
-    currentShaderCell() = name;
+    currentShaderCell().replace(name);
     auto record = lookupProgram(name);
     glUseProgram(record ? record->program : 0);
 }
@@ -232,8 +245,8 @@ Location lookupAttribute(const std::string& program, const std::string& key) {
 }
 
 std::optional<std::string> clearCurrentShader() {
-    auto previous = std::move(currentShaderCell());
-    currentShaderCell() = std::nullopt;
+    auto previous = currentShaderCell().read();
+    currentShaderCell().replace(std::nullopt);
     return previous;
 }
 
@@ -242,7 +255,7 @@ void noShader() {
     glUseProgram(0);
 }
 
-std::optional<std::string> getCurrentShader() { return currentShaderCell(); }
+std::optional<std::string> getCurrentShader() { return currentShaderCell().read(); }
 
 std::optional<GLuint> lookupProgramObject(const std::string& name) {
     auto record = lookupProgram(name);
@@ -267,14 +280,26 @@ void setAttrib3f(const std::string& program, const std::string& key, GLfloat x, 
 void setAttrib4f(const std::string& program, const std::string& key, GLfloat x, GLfloat y, GLfloat z, GLfloat w) {
     setAttrib4<GLfloat>(program, key, x, y, z, w);
 }
-void setAttribVec2(const std::string& program, const std::string& key, glm::vec2 v) {
+void setAttribVec2(const std::string& program, const std::string& key, vectors::Vec2 v) {
     setAttrib2<GLfloat>(program, key, v.x, v.y);
 }
-void setAttribVec3(const std::string& program, const std::string& key, glm::vec3 v) {
+void setAttribVec3(const std::string& program, const std::string& key, vectors::Vec3 v) {
     setAttrib3<GLfloat>(program, key, v.x, v.y, v.z);
 }
-void setAttribVec4(const std::string& program, const std::string& key, glm::vec4 v) {
+void setAttribVec4(const std::string& program, const std::string& key, vectors::Vec4 v) {
     setAttrib4<GLfloat>(program, key, v.x, v.y, v.z, v.w);
+}
+
+void bindPicture(GLuint texture) {
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void usePictureProgram(GLuint texture, const std::string& program) {
+    bindPicture(texture);
+    useShader(program);
+    setUniformValue(program, "tex", 0);
 }
 
 }  // namespace framework::opengl::shaders

@@ -7,9 +7,6 @@
 #pragma once
 
 #include <epoxy/gl.h>
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
 
 #include <cstdint>
 #include <map>
@@ -21,6 +18,7 @@
 #include <vector>
 
 #include "framework/GLHacks.hpp"
+#include "util/Vectors.hpp"
 
 namespace framework::opengl::shaders {
 
@@ -136,9 +134,9 @@ void setAttrib1f(const std::string& program, const std::string& key, GLfloat x);
 void setAttrib2f(const std::string& program, const std::string& key, GLfloat x, GLfloat y);
 void setAttrib3f(const std::string& program, const std::string& key, GLfloat x, GLfloat y, GLfloat z);
 void setAttrib4f(const std::string& program, const std::string& key, GLfloat x, GLfloat y, GLfloat z, GLfloat w);
-void setAttribVec2(const std::string& program, const std::string& key, glm::vec2 v);
-void setAttribVec3(const std::string& program, const std::string& key, glm::vec3 v);
-void setAttribVec4(const std::string& program, const std::string& key, glm::vec4 v);
+void setAttribVec2(const std::string& program, const std::string& key, vectors::Vec2 v);
+void setAttribVec3(const std::string& program, const std::string& key, vectors::Vec3 v);
+void setAttribVec4(const std::string& program, const std::string& key, vectors::Vec4 v);
 
 // The vertex-attribute calls by component type: setAttrib2<GLshort>(...) is
 // glVertexAttrib2s. Float, double and short components have all four sizes.
@@ -177,7 +175,9 @@ void setAttrib4(const std::string& program, const std::string& key, C x, C y, C 
 }
 
 // Sets a uniform of the current program by program and uniform name through
-// the Unifrm operations of the value's type.
+// the Unifrm operations of the value's type: a float is glUniform1f, an int
+// glUniform1i, a Vec2 glUniform2f, and so on. This is how the program sets
+// every uniform.
 template <class T>
 void setUniformValue(const std::string& program, const std::string& key, const T& value) {
     glhacks::Unifrm<T>::set(lookupUniform(program, key), value);
@@ -186,5 +186,14 @@ template <class T>
 void setUniformList(const std::string& program, const std::string& key, const std::vector<T>& values) {
     glhacks::Unifrm<T>::setList(lookupUniform(program, key), values);
 }
+
+// ---- the picture a flat scene samples ---------------------------------------
+
+// Texture unit 0 made active, 2D texturing on, the texture bound to
+// GL_TEXTURE_2D on that unit.
+void bindPicture(GLuint texture);
+// bindPicture, then useShader(program) and the program's "tex" set to unit 0.
+// Leaves unit 0 active and 2D texturing on.
+void usePictureProgram(GLuint texture, const std::string& program);
 
 }  // namespace framework::opengl::shaders

@@ -6,15 +6,16 @@
 #include "files/ExePath.hpp"
 #include "framework/Base.hpp"
 #include "framework/Resample.hpp"
+#include "util/Cell.hpp"
 #include "util/Failure.hpp"
 
 namespace framework::opengl::texturing {
 
 namespace {
 
-std::optional<TextureMap>& registryCell() {
-    static auto* cell = new std::optional<TextureMap>();  // never destroyed
-    return *cell;
+util::cell::SetOnceSlot<TextureMap>& registryCell() {
+    static util::cell::NeverDestroyed<util::cell::SetOnceSlot<TextureMap>> slot("textureRegistry");
+    return *slot;
 }
 
 // Runs upload with GL_UNPACK_ALIGNMENT set to alignment, then restores it.
@@ -95,6 +96,8 @@ void setFilters(GLenum target, bool linear) {
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, filter);
 }
 
+}  // namespace detail
+
 void texImage1DPacked(GLint internal, GLsizei width, GLenum format, GLenum type, const void* pixels) {
     withUnpackAlignment(1, [&] { glTexImage1D(GL_TEXTURE_1D, 0, internal, width, 0, format, type, pixels); });
 }
@@ -104,13 +107,15 @@ void texImage2DPacked(GLenum target, GLint internal, GLsizei width, GLsizei heig
     withUnpackAlignment(1, [&] { glTexImage2D(target, 0, internal, width, height, 0, format, type, pixels); });
 }
 
-glm::vec3 cubeDirection(const CubeFace& face, std::int32_t row, std::int32_t column, float c) {
+namespace detail {
+
+vectors::Vec3 cubeDirection(const CubeFace& face, std::int32_t row, std::int32_t column, float c) {
     const float a = face.sy * (static_cast<float>(column) - c);
     const float b = face.sz * (static_cast<float>(row) - c);
     const float z = face.sx * c;
     const float length = std::sqrt(a * a + b * b + z * z);
     if (length == 0.0f) return {0.0f, 0.0f, 0.0f};
-    const glm::vec3 v{a / length, b / length, z / length};
+    const vectors::Vec3 v{a / length, b / length, z / length};
     switch (face.permutation) {
         case 0: return {v.z, v.y, v.x};
         case 1: return {v.x, v.z, v.y};
@@ -132,9 +137,9 @@ ChannelFormats channelFormats(std::int32_t channels) {
 }
 
 const TextureMap& textureRegistry() {
-    const auto& cell = registryCell();
-    if (!cell) failure::fatalError("textureRegistry read before the textures were loaded");
-    return *cell;
+    const auto& slot = registryCell();
+    if (!slot.isFilled()) failure::fatalError("textureRegistry read before the textures were loaded");
+    return slot.read();
 }
 
 Tex getTexture(const std::string& name) {
@@ -152,11 +157,12 @@ std::vector<std::pair<std::string, Tex>> loadTextures(const std::vector<std::str
 }
 
 void loadTexturesIntoRegistry(const std::vector<std::string>& names) {
-    if (registryCell()) failure::fatalError("loadTexturesIntoRegistry: the texture registry is already set");
+    if (registryCell().isFilled())
+        failure::fatalError("loadTexturesIntoRegistry: the texture registry is already set");
     auto loaded = loadTextures(names);
     TextureMap map;
     for (auto& [name, tex] : loaded) map.insert_or_assign(name, tex);
-    registryCell() = std::move(map);
+    registryCell().store(std::move(map));
 }
 
 Tex loadTexture(const std::string& name) { return texFromPack(name, {}, true); }
@@ -166,7 +172,7 @@ Tex loadTextureWith(const std::string& name, int channels, bool linear) { return
 GLuint textureFromImage(const files::packed::DecodedImage& image, bool linear) {
     GLuint name = newTextureObject();
     if (!linear) detail::setFilters(GL_TEXTURE_2D, false);
-    if (base::npotCell.get()) {
+    if (base::npotCell.read()) {
         uploadDecoded(GL_TEXTURE_2D, image);
     } else {
         channelFormats(image.channels);  // an unknown channel count fails before anything is resampled
@@ -220,7 +226,7 @@ GLuint newColorTexture2DOfSize(TexSize size, std::int32_t channels) {
     return newColorTexture2D(size.first, size.second, channels);
 }
 
-GLuint newBorderedTexture2D(glm::vec4 borderColour, TexSize size, std::int32_t channels) {
+GLuint newBorderedTexture2D(vectors::Vec4 borderColour, TexSize size, std::int32_t channels) {
     GLuint name = newTextureObject();
     ChannelFormats formats = channelFormats(channels);
     glTexImage2D(GL_TEXTURE_2D, 0, formats.internal, size.first, size.second, 1, formats.external, GL_UNSIGNED_BYTE,

@@ -9,8 +9,6 @@
 
 #include <epoxy/gl.h>
 #include <glm/geometric.hpp>
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
 
 #include <array>
 #include <cmath>
@@ -25,6 +23,7 @@
 #include "files/Packed.hpp"
 #include "framework/PixelFormat.hpp"
 #include "util/Failure.hpp"
+#include "util/Vectors.hpp"
 
 namespace framework::opengl::texturing {
 
@@ -116,12 +115,19 @@ GLuint newColorTexture2D(std::int32_t width, std::int32_t height, std::int32_t c
 GLuint newColorTexture2DOfSize(TexSize size, std::int32_t channels);
 // An empty 2D texture with a one-texel border of the given colour, clamped to
 // the border.
-GLuint newBorderedTexture2D(glm::vec4 borderColour, TexSize size, std::int32_t channels);
+GLuint newBorderedTexture2D(vectors::Vec4 borderColour, TexSize size, std::int32_t channels);
 // An empty 1D texture with linear filtering and GL_CLAMP wrapping.
 GLuint newTexture1D(std::int32_t length, std::int32_t channels);
 // An empty 32-bit depth texture with linear filtering and GL_CLAMP wrapping.
 GLuint newDepthTexture(std::int32_t width, std::int32_t height);
 GLuint newDepthTexture(TexSize size);
+
+// Uploads level 0 of the texture bound to GL_TEXTURE_1D (or to target) with an
+// unpack alignment of 1 (pixels are tightly packed), restoring the previous
+// alignment afterwards.
+void texImage1DPacked(GLint internal, GLsizei width, GLenum format, GLenum type, const void* pixels);
+void texImage2DPacked(GLenum target, GLint internal, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                      const void* pixels);
 
 // ---- textures generated from functions -------------------------------------
 
@@ -130,11 +136,6 @@ namespace detail {
 // step when the GL gives none.
 GLuint generateBound(GLenum target, const char* step);
 void setFilters(GLenum target, bool linear);
-// Uploads with an unpack alignment of 1 (pixels are tightly packed), restoring
-// the previous alignment afterwards.
-void texImage1DPacked(GLint internal, GLsizei width, GLenum format, GLenum type, const void* pixels);
-void texImage2DPacked(GLenum target, GLint internal, GLsizei width, GLsizei height, GLenum format, GLenum type,
-                      const void* pixels);
 
 struct CubeFace {
     GLenum target;
@@ -153,7 +154,7 @@ inline constexpr std::array<CubeFace, 6> cubeFaces = {{
 // The unit direction of pixel (row, column) of a face with centre offset c:
 // (sy (column - c), sz (row - c), sx c) divided by its length in single
 // precision, then permuted.
-glm::vec3 cubeDirection(const CubeFace& face, std::int32_t row, std::int32_t column, float c);
+vectors::Vec3 cubeDirection(const CubeFace& face, std::int32_t row, std::int32_t column, float c);
 }  // namespace detail
 
 // A 1D texture of n texels, texel i = P::fromFloats(generator(i)).
@@ -164,7 +165,7 @@ GLuint texture1DFromFunction(std::int32_t length, Generator generator, bool line
     const std::size_t n = length > 0 ? static_cast<std::size_t>(length) : 0;
     std::vector<P> staging(n);
     for (std::size_t i = 0; i < n; ++i) staging[i] = P::fromFloats(generator(static_cast<std::int32_t>(i)));
-    detail::texImage1DPacked(static_cast<GLint>(P::internalFormat), length, P::pixelFormat, P::dataType,
+    texImage1DPacked(static_cast<GLint>(P::internalFormat), length, P::pixelFormat, P::dataType,
                              staging.data());
     return name;
 }
@@ -185,7 +186,7 @@ GLuint cubeMapFromFunction(std::int32_t size, Generator generator, bool linear) 
             for (std::int32_t y = 0; y < size; ++y)
                 staging[static_cast<std::size_t>(x) * n + static_cast<std::size_t>(y)] =
                     P::fromFloats(generator(detail::cubeDirection(face, x, y, c)));
-        detail::texImage2DPacked(face.target, static_cast<GLint>(P::internalFormat), size, size, P::pixelFormat,
+        texImage2DPacked(face.target, static_cast<GLint>(P::internalFormat), size, size, P::pixelFormat,
                                  P::dataType, staging.data());
     }
     return name;

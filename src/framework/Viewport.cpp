@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "util/Conversions.hpp"
+
 namespace framework::opengl::viewport {
 
 namespace {
@@ -13,7 +15,7 @@ std::int32_t floorHalf(std::int64_t difference) {
 
 // Rounds half to even; the argument is finite and within 32-bit range since
 // it is at most 1.6 times a 32-bit side.
-std::int32_t roundEven(double x) { return static_cast<std::int32_t>(std::nearbyint(x)); }
+std::int32_t roundEven(double x) { return conversions::nearestEvenToInt32(x); }
 
 struct Placement {
     Size fit;

@@ -1,16 +1,13 @@
 #include "music/Music.hpp"
 
-#include <cmath>
-
 #include "music/MusicPlayer.hpp"
+#include "util/Cell.hpp"
 
 namespace music {
 namespace {
 
-float& musicFloatCell() {
-    static float* cell = new float(0.0f);
-    return *cell;
-}
+// Nothing writes it; a plain value, so nothing is destroyed at exit.
+constinit util::cell::ValueCell<float> musicFloatCell{"musicFloatCell", 0.0f};
 
 }  // namespace
 
@@ -51,22 +48,15 @@ float getDemoTimeMs() { return musicplayer::musicPositionMs() - demoStartOffsetM
 
 int getDemoTimeMsInt() {
     // 32-bit wrap-around without signed overflow.
+    constexpr auto offset = static_cast<std::uint32_t>(demoStartOffsetMs);
     auto ms = static_cast<std::uint32_t>(musicplayer::musicPositionMsInt());
-    return static_cast<std::int32_t>(ms - 2000u);
+    return static_cast<std::int32_t>(ms - offset);
 }
 
-float readMusicFloat() { return musicFloatCell(); }
+float readMusicFloat() { return musicFloatCell.read(); }
 
-float readMusicFloatScaled() { return musicFloatCell() * 0.001f; }
+float readMusicFloatScaled() { return musicFloatCell.read() * 0.001f; }
 
-std::int64_t readMusicFloatRounded() { return roundHalfEven(musicFloatCell()); }
-
-std::int64_t roundHalfEven(float x) {
-    if (std::isnan(x)) return 0;
-    float r = std::nearbyint(x);  // the default rounding mode: halves to even
-    if (r >= 9.2233720368547758e18f) return INT64_MAX;
-    if (r < -9.2233720368547758e18f) return INT64_MIN;
-    return static_cast<std::int64_t>(r);
-}
+std::int64_t readMusicFloatRounded() { return roundHalfEven(musicFloatCell.read()); }
 
 }  // namespace music

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "music/DemoClock.hpp"
+#include "util/Conversions.hpp"
+
 namespace music {
 
 // Music position of beat 0, in milliseconds.
-inline constexpr float demoStartOffsetMs = 2000.0f;
+using democlock::demoStartOffsetMs;
 
 bool checkAudioLibrary();
 int getAudioDeviceCount();
@@ -39,7 +42,7 @@ float readMusicFloatScaled();
 std::int64_t readMusicFloatRounded();
 
 // Rounds to the nearest integer, halves to the even neighbour; NaN gives 0
-// and values beyond the 64-bit range saturate.
-std::int64_t roundHalfEven(float x);
+// and values beyond the 64-bit range saturate (conversions::nearestEvenToInt64).
+inline std::int64_t roundHalfEven(float x) { return conversions::nearestEvenToInt64(x); }
 
 }  // namespace music

@@ -8,10 +8,14 @@
 
 #include "audio/BassApi.hpp"
 #include "files/ExePath.hpp"
+#include "util/Cell.hpp"
+#include "util/Conversions.hpp"
 #include "util/Failure.hpp"
 
 namespace musicplayer {
 namespace {
+
+using conversions::truncateToInt32;  // towards zero, saturating, NaN gives 0
 
 // One slot per entry point, in the order loadBass fetches them.
 struct EntryPoints {
@@ -39,79 +43,78 @@ struct EntryPoints {
     decltype(&BASS_ChannelGetAttributes) channelGetAttributes = nullptr;
 };
 
-// Module state; plain data, so nothing is torn down at exit while the
-// library's audio thread may still run.
-void* bassLibrary = nullptr;
-EntryPoints bass;
-std::uint32_t musicStream = 0;
-int audioDeviceCount = 0;
-int latencyFrames = 0;
-int musicLength = 0;
-int lastError = 0;
+// The player's cells: plain values, constant-initialized, so nothing is torn
+// down at exit while the library's audio thread may still run.
+using util::cell::ValueCell;
+constinit ValueCell<void*> libraryCell{"bassLibrary", nullptr};
+constinit ValueCell<EntryPoints> entryPointsCell{"bassEntryPoints", EntryPoints{}};
+constinit ValueCell<std::uint32_t> streamCell{"musicStream", 0};
+constinit ValueCell<int> deviceCountCell{"audioDeviceCount", 0};
+constinit ValueCell<int> latencyFramesCell{"latencyFrames", 0};
+constinit ValueCell<int> lengthMsCell{"musicLength", 0};
+constinit ValueCell<int> lastErrorCell{"lastAudioError", 0};
+
+const EntryPoints& bass() { return entryPointsCell.read(); }
+std::uint32_t stream() { return streamCell.read(); }
 
 template <typename F>
-void fetch(F& slot, const char* name) {
-    slot = reinterpret_cast<F>(dlsym(bassLibrary, name));
-}
-
-// Truncates toward zero into int32, saturating out-of-range values; NaN gives 0.
-std::int32_t truncateToInt32(double x) {
-    if (std::isnan(x)) return 0;
-    if (x <= static_cast<double>(INT32_MIN)) return INT32_MIN;
-    if (x >= static_cast<double>(INT32_MAX)) return INT32_MAX;
-    return static_cast<std::int32_t>(x);
+void fetch(void* library, F& slot, const char* name) {
+    slot = reinterpret_cast<F>(dlsym(library, name));
 }
 
 void storeError() {
-    lastError = bass.errorGetCode ? bass.errorGetCode() : bassErrorNotInit;
+    lastErrorCell.replace(bass().errorGetCode ? bass().errorGetCode() : bassErrorNotInit);
 }
 
 // The frame count of the playback position: the byte position shifted right
 // by two, its low 32 bits as int32, plus the latency, wrapping in 32 bits.
 // Returns false when there is no library to ask.
 bool positionFrames(std::int32_t& frames) {
-    if (!bass.channelGetPosition) return false;
-    std::uint64_t bytes = bass.channelGetPosition(musicStream);
+    if (!bass().channelGetPosition) return false;
+    std::uint64_t bytes = bass().channelGetPosition(stream());
     std::uint32_t low = static_cast<std::uint32_t>(bytes >> 2);
-    frames = static_cast<std::int32_t>(low + static_cast<std::uint32_t>(latencyFrames));
+    frames = static_cast<std::int32_t>(low + static_cast<std::uint32_t>(latencyFramesCell.read()));
     return true;
 }
 
 }  // namespace
 
 void loadBassFrom(const std::string& libraryPath) {
-    if (bassLibrary) return;
-    bassLibrary = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!bassLibrary) {
+    if (libraryCell.read()) return;
+    void* library = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
         failure::printLine("fatal error while loading bass.dll");
         return;
     }
-    fetch(bass.setDevice, "BASS_SetDevice");
-    fetch(bass.free, "BASS_Free");
-    fetch(bass.start, "BASS_Start");
-    fetch(bass.stop, "BASS_Stop");
-    fetch(bass.pause, "BASS_Pause");
-    fetch(bass.setConfig, "BASS_SetConfig");
-    fetch(bass.getConfig, "BASS_GetConfig");
-    fetch(bass.getVersion, "BASS_GetVersion");
-    fetch(bass.getDeviceDescription, "BASS_GetDeviceDescription");
-    fetch(bass.init, "BASS_Init");
-    fetch(bass.streamCreateFile, "BASS_StreamCreateFile");
-    fetch(bass.streamFree, "BASS_StreamFree");
-    fetch(bass.channelBytes2Seconds, "BASS_ChannelBytes2Seconds");
-    fetch(bass.channelGetLength, "BASS_ChannelGetLength");
-    fetch(bass.channelSetPosition, "BASS_ChannelSetPosition");
-    fetch(bass.channelGetPosition, "BASS_ChannelGetPosition");
-    fetch(bass.channelPlay, "BASS_ChannelPlay");
-    fetch(bass.channelPause, "BASS_ChannelPause");
-    fetch(bass.errorGetCode, "BASS_ErrorGetCode");
-    fetch(bass.setVolume, "BASS_SetVolume");
-    fetch(bass.channelSetAttributes, "BASS_ChannelSetAttributes");
-    fetch(bass.channelGetAttributes, "BASS_ChannelGetAttributes");
+    libraryCell.replace(library);
+    EntryPoints entries;
+    fetch(library, entries.setDevice, "BASS_SetDevice");
+    fetch(library, entries.free, "BASS_Free");
+    fetch(library, entries.start, "BASS_Start");
+    fetch(library, entries.stop, "BASS_Stop");
+    fetch(library, entries.pause, "BASS_Pause");
+    fetch(library, entries.setConfig, "BASS_SetConfig");
+    fetch(library, entries.getConfig, "BASS_GetConfig");
+    fetch(library, entries.getVersion, "BASS_GetVersion");
+    fetch(library, entries.getDeviceDescription, "BASS_GetDeviceDescription");
+    fetch(library, entries.init, "BASS_Init");
+    fetch(library, entries.streamCreateFile, "BASS_StreamCreateFile");
+    fetch(library, entries.streamFree, "BASS_StreamFree");
+    fetch(library, entries.channelBytes2Seconds, "BASS_ChannelBytes2Seconds");
+    fetch(library, entries.channelGetLength, "BASS_ChannelGetLength");
+    fetch(library, entries.channelSetPosition, "BASS_ChannelSetPosition");
+    fetch(library, entries.channelGetPosition, "BASS_ChannelGetPosition");
+    fetch(library, entries.channelPlay, "BASS_ChannelPlay");
+    fetch(library, entries.channelPause, "BASS_ChannelPause");
+    fetch(library, entries.errorGetCode, "BASS_ErrorGetCode");
+    fetch(library, entries.setVolume, "BASS_SetVolume");
+    fetch(library, entries.channelSetAttributes, "BASS_ChannelSetAttributes");
+    fetch(library, entries.channelGetAttributes, "BASS_ChannelGetAttributes");
+    entryPointsCell.replace(entries);
 }
 
 void loadBass() {
-    if (bassLibrary) return;
+    if (libraryCell.read()) return;
     std::string directory;
     try {
         directory = files::exepath::splitFileName(files::exepath::executablePath()).directory;
@@ -124,52 +127,51 @@ void loadBass() {
 
 int musicCheckVersion() {
     loadBass();
-    if (!bassLibrary || !bass.getVersion) return 0;
-    if ((bass.getVersion() >> 16) != 0x0203u) return 0;
+    if (!libraryCell.read() || !bass().getVersion) return 0;
+    if ((bass().getVersion() >> 16) != 0x0203u) return 0;
     int count = 0;
-    if (bass.getDeviceDescription) {
+    if (bass().getDeviceDescription) {
         while (count < INT_MAX &&
-               bass.getDeviceDescription(static_cast<std::uint32_t>(count) + 1u) != nullptr) {
+               bass().getDeviceDescription(static_cast<std::uint32_t>(count) + 1u) != nullptr) {
             ++count;
         }
     }
-    audioDeviceCount = count;
+    deviceCountCell.replace(count);
     return 1;
 }
 
-int musicDeviceCount() { return audioDeviceCount; }
+int musicDeviceCount() { return deviceCountCell.read(); }
 
 const char* musicDeviceName(int device) {
-    if (!bass.getDeviceDescription) return "";
-    const char* description = bass.getDeviceDescription(static_cast<std::uint32_t>(device));
+    if (!bass().getDeviceDescription) return "";
+    const char* description = bass().getDeviceDescription(static_cast<std::uint32_t>(device));
     return description ? description : "";
 }
 
 int musicInit(int device) {
-    if (!bass.init || !bass.init(device, 44100, 0, nullptr, nullptr)) {
+    if (!bass().init || !bass().init(device, 44100, 0, nullptr, nullptr)) {
         storeError();
         return 0;
     }
-    std::uint32_t period = bass.getConfig ? bass.getConfig(bassConfigBuffer) : 0;
-    latencyFrames = truncateToInt32((static_cast<double>(period) * 44100.0) * 0.0005);
+    std::uint32_t period = bass().getConfig ? bass().getConfig(bassConfigBuffer) : 0;
+    latencyFramesCell.replace(truncateToInt32((static_cast<double>(period) * 44100.0) * 0.0005));
     return 1;
 }
 
 namespace {
 
 int openStream(int fromMemory, const void* source) {
-    musicStream = bass.streamCreateFile
-                      ? bass.streamCreateFile(fromMemory, source, 0, 0, bassFlagPrescan)
-                      : 0;
-    if (musicStream == 0) {
+    streamCell.replace(bass().streamCreateFile ? bass().streamCreateFile(fromMemory, source, 0, 0, bassFlagPrescan)
+                                               : 0);
+    if (stream() == 0) {
         storeError();
         return 0;
     }
-    std::uint64_t bytes = bass.channelGetLength ? bass.channelGetLength(musicStream) : 0;
-    float seconds = bass.channelBytes2Seconds ? bass.channelBytes2Seconds(musicStream, bytes)
+    std::uint64_t bytes = bass().channelGetLength ? bass().channelGetLength(stream()) : 0;
+    float seconds = bass().channelBytes2Seconds ? bass().channelBytes2Seconds(stream(), bytes)
                                               : 0.0f;
     float ms = static_cast<float>(static_cast<double>(seconds) * 1000.0);
-    musicLength = truncateToInt32(ms);
+    lengthMsCell.replace(truncateToInt32(ms));
     return 1;
 }
 
@@ -180,11 +182,11 @@ int musicLoadFile(const char* fileName) { return openStream(0, fileName); }
 int musicLoadMemory(const void* data) { return openStream(1, data); }
 
 void musicPlay() {
-    if (bass.channelPlay) bass.channelPlay(musicStream, 0);
+    if (bass().channelPlay) bass().channelPlay(stream(), 0);
 }
 
 void musicPause() {
-    if (bass.channelPause) bass.channelPause(musicStream);
+    if (bass().channelPause) bass().channelPause(stream());
 }
 
 int musicPositionFrames() {
@@ -201,7 +203,7 @@ float musicPositionMs() {
 int musicPositionMsInt() {
     std::int32_t f = 0;
     if (!positionFrames(f)) return 0;
-    return static_cast<std::int32_t>(static_cast<double>(f) * 0.022675736961451247);
+    return truncateToInt32(static_cast<double>(f) * 0.022675736961451247);
 }
 
 float musicPositionSeconds() {
@@ -217,25 +219,25 @@ float musicPositionBeats170() {
 }
 
 void musicSeekMs(int ms) {
-    if (!bass.channelSetPosition) return;
+    if (!bass().channelSetPosition) return;
     std::int32_t bytes = truncateToInt32(static_cast<double>(ms) * 176.4);
-    bass.channelSetPosition(musicStream,
+    bass().channelSetPosition(stream(),
                             static_cast<std::uint64_t>(static_cast<std::int64_t>(bytes)));
 }
 
-int musicLengthMs() { return musicLength; }
+int musicLengthMs() { return lengthMsCell.read(); }
 
 void musicSetVolume(int volume) {
-    if (!bass.channelGetAttributes || !bass.channelSetAttributes) return;
+    if (!bass().channelGetAttributes || !bass().channelSetAttributes) return;
     std::uint32_t frequency = 0;
     std::uint32_t current = 0;
     int pan = 0;
-    bass.channelGetAttributes(musicStream, &frequency, &current, &pan);
-    bass.channelSetAttributes(musicStream, static_cast<int>(frequency), volume, pan);
+    bass().channelGetAttributes(stream(), &frequency, &current, &pan);
+    bass().channelSetAttributes(stream(), static_cast<int>(frequency), volume, pan);
 }
 
 void musicSetMasterVolume(float volume) {
-    if (!bass.setVolume) return;
+    if (!bass().setVolume) return;
     double r = std::round(static_cast<double>(volume) * 100.0);
     std::uint32_t level = 100;
     if (!std::isnan(r)) {
@@ -243,18 +245,18 @@ void musicSetMasterVolume(float volume) {
         if (r > 100.0) r = 100.0;
         level = static_cast<std::uint32_t>(r);
     }
-    bass.setVolume(level);
+    bass().setVolume(level);
 }
 
 void musicShutdown() {
-    if (musicStream != 0 && bass.streamFree) bass.streamFree(musicStream);
-    if (bass.free) bass.free();
-    if (bassLibrary) dlclose(bassLibrary);
-    bassLibrary = nullptr;
-    bass = EntryPoints{};
-    musicStream = 0;
+    if (stream() != 0 && bass().streamFree) bass().streamFree(stream());
+    if (bass().free) bass().free();
+    if (libraryCell.read()) dlclose(libraryCell.read());
+    libraryCell.replace(nullptr);
+    entryPointsCell.replace(EntryPoints{});
+    streamCell.replace(0);
 }
 
-int lastAudioError() { return lastError; }
+int lastAudioError() { return lastErrorCell.read(); }
 
 }  // namespace musicplayer

@@ -1,13 +1,13 @@
-// The three kinds of process-wide cell: value cells, set-once slots and the
-// eight-float slot arrays. The named cells themselves live in
-// state/GlobalState.hpp; each is created on first use and never destroyed.
+// The three kinds of process-wide cell of the global state: value cells and
+// set-once slots (the program's own, util/Cell.hpp) and the eight-float slot
+// arrays. The named cells themselves live in state/GlobalState.hpp; each is
+// created on first use and never destroyed.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <utility>
+
+#include "util/Cell.hpp"
 
 namespace globalstate {
 
@@ -17,53 +17,10 @@ constexpr std::int32_t paramChannelCount = 8;
 // Raises the error report "Error in array index" unless 0 <= index < size.
 void checkArrayIndex(std::int64_t index, std::int64_t size);
 
-// Holds one value; read whole, replaced whole.
-template <class T>
-class ValueCell {
-public:
-    explicit ValueCell(T initial) : value_(std::move(initial)) {}
-    ValueCell(const ValueCell&) = delete;
-    ValueCell& operator=(const ValueCell&) = delete;
-
-    const T& read() const { return value_; }
-    void replace(T value) { value_ = std::move(value); }
-    template <class F>
-    void update(F&& f) {
-        value_ = f(static_cast<const T&>(value_));
-    }
-
-private:
-    T value_;
-};
-
-// Fatal programming errors of set-once slots; the message names the slot.
-[[noreturn]] void slotReadBeforeFilled(const char* name);
-[[noreturn]] void slotFilledTwice(const char* name);
-
-// Starts empty and is filled by exactly one store. Reading it before the
-// store, or storing twice, ends the program as a programming error.
-template <class T>
-class SetOnceSlot {
-public:
-    explicit SetOnceSlot(const char* name) : name_(name) {}
-    SetOnceSlot(const SetOnceSlot&) = delete;
-    SetOnceSlot& operator=(const SetOnceSlot&) = delete;
-
-    void store(T value) {
-        if (value_) slotFilledTwice(name_);
-        value_.emplace(std::move(value));
-    }
-    const T& read() const {
-        if (!value_) slotReadBeforeFilled(name_);
-        return *value_;
-    }
-    bool isFilled() const { return value_.has_value(); }
-    const char* name() const { return name_; }
-
-private:
-    const char* name_;
-    std::optional<T> value_;
-};
+// The value cells and set-once slots of the global state are the program's
+// own (util/Cell.hpp).
+using util::cell::SetOnceSlot;
+using util::cell::ValueCell;
 
 // Eight floats, all 0.0 at creation, read and written element by element;
 // every access checks its index ("Error in array index").

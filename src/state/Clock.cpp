@@ -2,19 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
+
+#include "util/Conversions.hpp"
 
 namespace globalstate {
 
+namespace {
+// The constants as the double-precision formulas use them (all exact).
+constexpr double offsetMs = demoStartOffsetMs;
+constexpr double tempo = demoTempoBpm;
+constexpr double msPerMinute = democlock::msPerMinute;
+}  // namespace
+
 float beatAtPositionMs(float ms) {
-    return static_cast<float>(((static_cast<double>(ms) - 2000.0) * 138.0) / 60000.0);
+    return static_cast<float>(((static_cast<double>(ms) - offsetMs) * tempo) / msPerMinute);
 }
 
-float msToBeats(float ms) { return static_cast<float>((static_cast<double>(ms) * 138.0) / 60000.0); }
+float msToBeats(float ms) { return static_cast<float>((static_cast<double>(ms) * tempo) / msPerMinute); }
 
 float beatsToMs(float beats) {
-    return static_cast<float>(((static_cast<double>(beats) * 60.0) / 138.0) * 1000.0);
+    return static_cast<float>(((static_cast<double>(beats) * 60.0) / tempo) * 1000.0);
 }
 
 void updateClock() { advanceToBeat(beatAtPositionMs(musicLink().positionMs())); }
@@ -75,10 +83,7 @@ void setPlayRangePair(PlayRange range) { setPlayRange(range.first, range.second)
 std::optional<std::int32_t> seekTargetMs(float beat) {
     float target = beatsToMs(beat) + demoStartOffsetMs;
     if (std::isnan(target)) return std::nullopt;
-    float whole = std::nearbyint(target);  // the default rounding: halves to even
-    if (whole >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
-    if (whole < -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(whole);
+    return conversions::nearestEvenToInt32(target);
 }
 
 void seekToBeat(float beat) {

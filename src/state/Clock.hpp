@@ -12,13 +12,14 @@
 #include <type_traits>
 #include <utility>
 
+#include "music/DemoClock.hpp"
 #include "state/GlobalState.hpp"
 #include "state/MusicLink.hpp"
 
 namespace globalstate {
 
-constexpr float demoTempoBpm = 138.0f;
-constexpr float demoStartOffsetMs = 2000.0f;
+using democlock::demoStartOffsetMs;
+using democlock::demoTempoBpm;
 
 // The beat at a music position (the position of beat 0 is 2000 ms).
 float beatAtPositionMs(float ms);

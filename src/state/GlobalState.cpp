@@ -12,14 +12,6 @@ void checkArrayIndex(std::int64_t index, std::int64_t size) {
     if (index < 0 || index >= size) failure::errorReport("Error in array index");
 }
 
-void slotReadBeforeFilled(const char* name) {
-    failure::fatalError(std::string("global slot ") + name + " read before it was filled");
-}
-
-void slotFilledTwice(const char* name) {
-    failure::fatalError(std::string("global slot ") + name + " filled twice");
-}
-
 float SlotArray::read(std::int32_t index) const {
     checkArrayIndex(index, paramChannelCount);
     return values_[static_cast<std::size_t>(index)];
@@ -30,16 +22,17 @@ void SlotArray::write(std::int32_t index, float value) {
     values_[static_cast<std::size_t>(index)] = value;
 }
 
-// Each cell is a leaked singleton: created on the first call, never destroyed.
-#define TOVEN_VALUE_CELL(name, type, ...)            \
-    ValueCell<type>& name() {                        \
-        static auto* cell = new ValueCell<type>(__VA_ARGS__); \
-        return *cell;                                \
+// Each cell is created on the first call and never destroyed.
+using util::cell::NeverDestroyed;
+#define TOVEN_VALUE_CELL(name, type, ...)                                \
+    ValueCell<type>& name() {                                            \
+        static NeverDestroyed<ValueCell<type>> cell(#name, __VA_ARGS__); \
+        return *cell;                                                    \
     }
-#define TOVEN_SLOT(name, type)                          \
-    SetOnceSlot<type>& name() {                         \
-        static auto* slot = new SetOnceSlot<type>(#name); \
-        return *slot;                                   \
+#define TOVEN_SLOT(name, type)                                \
+    SetOnceSlot<type>& name() {                               \
+        static NeverDestroyed<SetOnceSlot<type>> slot(#name); \
+        return *slot;                                         \
     }
 
 namespace {
@@ -97,23 +90,21 @@ TOVEN_VALUE_CELL(sceneOjjTrafoCell, Targeted, defaultOjjTrafoFrame)
 TOVEN_VALUE_CELL(sceneHatTrafoCell, Targeted, defaultHatTrafoFrame)
 TOVEN_VALUE_CELL(sceneOjjektCell, std::string, defaultOjjekt)
 
-#undef TOVEN_VALUE_CELL
-#undef TOVEN_SLOT
-
 SlotArray& playSlotArray() {
-    static auto* array = new SlotArray();
+    static NeverDestroyed<SlotArray> array;
     return *array;
 }
 
 SlotArray& editSlotArray() {
-    static auto* array = new SlotArray();
+    static NeverDestroyed<SlotArray> array;
     return *array;
 }
 
-ValueCell<std::map<std::string, const unsigned char*>>& poseArraysCell() {
-    static auto* cell = new ValueCell<std::map<std::string, const unsigned char*>>({});
-    return *cell;
-}
+using PoseArrays = std::map<std::string, const unsigned char*>;
+TOVEN_VALUE_CELL(poseArraysCell, PoseArrays, PoseArrays{})
+
+#undef TOVEN_VALUE_CELL
+#undef TOVEN_SLOT
 
 const ParamValues& readParamValues() { return paramValuesCell().read(); }
 

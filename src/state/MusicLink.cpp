@@ -1,13 +1,14 @@
 #include "state/MusicLink.hpp"
 
 #include "music/MusicPlayer.hpp"
+#include "util/Cell.hpp"
 
 namespace globalstate {
 
 namespace {
-MusicLink& current() {
-    static auto* link = new MusicLink(playerMusicLink());
-    return *link;
+util::cell::ValueCell<MusicLink>& current() {
+    static util::cell::NeverDestroyed<util::cell::ValueCell<MusicLink>> cell("musicLink", playerMusicLink());
+    return *cell;
 }
 
 void seekPlayer(std::int32_t ms) { musicplayer::musicSeekMs(ms); }
@@ -18,8 +19,8 @@ MusicLink playerMusicLink() {
                      &musicplayer::musicPlay, &seekPlayer};
 }
 
-const MusicLink& musicLink() { return current(); }
+const MusicLink& musicLink() { return current().read(); }
 
-void setMusicLink(const MusicLink& link) { current() = link; }
+void setMusicLink(const MusicLink& link) { current().replace(link); }
 
 }  // namespace globalstate

@@ -8,12 +8,12 @@ namespace {
 constexpr float pi = 3.14159265358979f;  // the float nearest to pi
 
 struct Rows3 {
-    glm::vec3 r0, r1, r2;
+    Vec3 r0, r1, r2;
 };
 
-float dot(glm::vec3 a, glm::vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-glm::vec3 times(const Rows3& m, glm::vec3 v) { return {dot(m.r0, v), dot(m.r1, v), dot(m.r2, v)}; }
+Vec3 times(const Rows3& m, Vec3 v) { return {dot(m.r0, v), dot(m.r1, v), dot(m.r2, v)}; }
 
 Rows3 rotationX(float t) {
     float c = std::cos(t), s = std::sin(t);
@@ -25,12 +25,12 @@ Rows3 rotationY(float t) {
     return {{c, 0.0f, s}, {0.0f, 1.0f, 0.0f}, {-s, 0.0f, c}};
 }
 
-glm::vec3 cross(glm::vec3 a, glm::vec3 b) {
+Vec3 cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
 // v / |v|, or nothing when |v| is zero (or the factor is not finite).
-bool normalizeInto(glm::vec3 v, glm::vec3& out) {
+bool normalizeInto(Vec3 v, Vec3& out) {
     float factor = 1.0f / std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     if (!std::isfinite(factor)) return false;
     out = {v.x * factor, v.y * factor, v.z * factor};
@@ -42,10 +42,10 @@ float pitchOf(const Targeted& t) { return (pi * t.targeted_rot.y) * 0.5f; }
 float rollOf(const Targeted& t) { return pi * t.targeted_roll; }
 }  // namespace
 
-EyeTarget orbitEyeTarget(glm::vec3 base, const Targeted& t) {
-    glm::vec3 m = times(rotationX(pitchOf(t)), base);
-    glm::vec3 n = times(rotationY(yawOf(t)), m);
-    const glm::vec3& tgt = t.targeted_tgt;
+EyeTarget orbitEyeTarget(Vec3 base, const Targeted& t) {
+    Vec3 m = times(rotationX(pitchOf(t)), base);
+    Vec3 n = times(rotationY(yawOf(t)), m);
+    const Vec3& tgt = t.targeted_tgt;
     float d = t.targeted_dist;
     return {{tgt.x + d * n.x, tgt.y + d * n.y, tgt.z + d * n.z}, tgt};
 }
@@ -68,22 +68,22 @@ Mat4 targetedMatrix(const Targeted& t) {
 // The side axis is Y x d (not d x Y), so the matrix is mirrored: looking down
 // -Z from (0, 0, 5) maps +X to -X. Callers rely on this handedness; keep it.
 Mat4 lookAtMatrix(float roll, const EyeTarget& eyeTarget) {
-    const glm::vec3& eye = eyeTarget.first;
-    const glm::vec3& target = eyeTarget.second;
+    const Vec3& eye = eyeTarget.first;
+    const Vec3& target = eyeTarget.second;
     // An eye on the target has no viewing direction: look down -Z. A view
     // straight up or down has no side axis from Y: use -X, the side axis of
     // such a view tipped slightly towards -Z.
-    glm::vec3 d{0.0f, 0.0f, -1.0f};
+    Vec3 d{0.0f, 0.0f, -1.0f};
     normalizeInto(target - eye, d);
-    glm::vec3 s{-1.0f, 0.0f, 0.0f};
+    Vec3 s{-1.0f, 0.0f, 0.0f};
     normalizeInto({d.z, 0.0f, -d.x}, s);
-    glm::vec3 u{0.0f};
+    Vec3 u{0.0f};
     normalizeInto(cross(d, s), u);
 
     float cr = std::cos(roll), sr = std::sin(roll);
-    glm::vec3 x{s.x * cr - u.x * sr, s.y * cr - u.y * sr, s.z * cr - u.z * sr};
-    glm::vec3 y{s.x * sr + u.x * cr, s.y * sr + u.y * cr, s.z * sr + u.z * cr};
-    glm::vec3 z{-d.x, -d.y, -d.z};
+    Vec3 x{s.x * cr - u.x * sr, s.y * cr - u.y * sr, s.z * cr - u.z * sr};
+    Vec3 y{s.x * sr + u.x * cr, s.y * sr + u.y * cr, s.z * sr + u.z * cr};
+    Vec3 z{-d.x, -d.y, -d.z};
 
     Mat4 m;
     m[0] = {x.x, y.x, z.x, 0.0f};

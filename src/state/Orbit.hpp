@@ -5,26 +5,24 @@
 // (pi * rot.y) * 0.5 (quarter-turns), roll = pi * roll (half-turns), with pi
 // the float nearest to pi.
 //
-// Matrices are laid out for row vectors: a point is the row (x, y, z, 1)
-// times the matrix, rows 0 to 2 are the images of the axes and row 3 is the
-// translation. A Mat4 m holds row i in m[i]; as a GLM (column-vector) matrix
-// that is the transpose, i.e. the same matrix for column vectors, and its
-// memory is what glLoadMatrixf expects.
+// Matrices follow the program's row-vector convention (util/Vectors.hpp): a
+// Mat4 m holds row i in m[i], row 3 is the translation, and its memory is
+// what glLoadMatrixf expects.
 #pragma once
 
 #include <utility>
 
-#include <glm/glm.hpp>
-
 #include "state/Records.hpp"
+#include "util/Vectors.hpp"
 
 namespace globalstate {
 
-using Mat4 = glm::mat4;
-using EyeTarget = std::pair<glm::vec3, glm::vec3>;  // (eye, target)
+using vectors::Mat4;
+using vectors::Vec3;
+using EyeTarget = std::pair<Vec3, Vec3>;  // (eye, target)
 
 // eye = tgt + dist * (Ry(yaw) * (Rx(pitch) * base)); the target is tgt.
-EyeTarget orbitEyeTarget(glm::vec3 base, const Targeted& t);
+EyeTarget orbitEyeTarget(Vec3 base, const Targeted& t);
 EyeTarget targetedEyeTarget(const Targeted& t);
 
 // Places a local point q at tgt + dist * Rz(roll) * Ry(yaw) * Rx(pitch) * q.

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "music/DemoClock.hpp"
 #include "state/GlobalState.hpp"
 #include "state/MusicLink.hpp"
+#include "util/Cell.hpp"
 #include "util/TextForm.hpp"
 
 namespace recording {
@@ -69,13 +71,14 @@ std::vector<float> paramValuesPadded(const std::string& name, std::int32_t k) {
 float paramValue(const std::string& name) { return padValues(paramValuesOrEmpty(name), 1).front(); }
 
 globalstate::ValueCell<std::map<std::string, WaveStart>>& waveStartCell() {
-    static auto* cell = new globalstate::ValueCell<std::map<std::string, WaveStart>>({});
+    using Starts = std::map<std::string, WaveStart>;
+    static util::cell::NeverDestroyed<globalstate::ValueCell<Starts>> cell("waveStartCell", Starts{});
     return *cell;
 }
 
 double oscillatorPhase(const std::string& name, float rate) {
     const auto& starts = waveStartCell().read();
-    float t = globalstate::musicLink().positionMs() - 2000.0f;
+    float t = globalstate::musicLink().positionMs() - democlock::demoStartOffsetMs;
     WaveStart anchor;
     if (auto found = starts.find(name); found != starts.end()) anchor = found->second;
     double phase = anchor.phase0 + (static_cast<double>(rate) * 0.001) *

@@ -7,9 +7,8 @@
 #include <memory>
 #include <string>
 
-#include <glm/glm.hpp>
-
 #include "state/Cells.hpp"
+#include "util/Vectors.hpp"
 
 namespace globalstate {
 
@@ -37,9 +36,9 @@ struct ParamBlock {
 // An orbit frame: two angles, a distance, a target point, a roll and a field
 // of view (see state/Orbit.hpp for how they are read).
 struct Targeted {
-    glm::vec2 targeted_rot{0.0f, 0.0f};
+    vectors::Vec2 targeted_rot{0.0f, 0.0f};
     float targeted_dist = 0.0f;
-    glm::vec3 targeted_tgt{0.0f, 0.0f, 0.0f};
+    vectors::Vec3 targeted_tgt{0.0f, 0.0f, 0.0f};
     float targeted_roll = 0.0f;
     float targeted_fov = 0.0f;
 
@@ -82,8 +81,8 @@ struct EditPoint {
 // A position and an orientation (the matrix's rows), stored as 12 packed
 // floats: 48 bytes per record.
 struct Pose {
-    glm::vec3 position{0.0f};
-    std::array<glm::vec3, 3> orientationRows{};
+    vectors::Vec3 position{0.0f};
+    std::array<vectors::Vec3, 3> orientationRows{};
 };
 
 constexpr std::size_t poseRecordBytes = 48;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "util/Conversions.hpp"
 #include "util/Failure.hpp"
 #include "util/Misc.hpp"
 
@@ -65,7 +66,7 @@ Triple hsvToRgb(float h, float s, float v) {
     const double hd = h;
     const float w = static_cast<float>((hd - std::floor(hd)) * 6.0);
     if (!(w >= 0.0f && w <= 6.0f)) failure::fatalError("ColorSpaces: hsvToRgb: no sextant matches");
-    const int n = static_cast<int>(w);
+    const int n = conversions::truncateToInt32(w);
     const float f = w - static_cast<float>(n);
     const float p = v1 * (1.0f - s1);
     const float q = v1 * (1.0f - f * s1);

@@ -5,12 +5,14 @@
 #include <exception>
 #include <iostream>
 
+#include "util/Cell.hpp"
+
 namespace failure {
 
 namespace {
-std::string& nameCell() {
-    static std::string* name = new std::string("tovenquist");  // never destroyed
-    return *name;
+util::cell::ValueCell<std::string>& nameCell() {
+    static util::cell::NeverDestroyed<util::cell::ValueCell<std::string>> cell("programName", "tovenquist");
+    return *cell;
 }
 }  // namespace
 
@@ -20,10 +22,10 @@ void fatalError(const std::string& message) { throw FatalError(message); }
 
 void setProgramName(std::string_view argv0) {
     auto slash = argv0.find_last_of('/');
-    nameCell() = std::string(slash == std::string_view::npos ? argv0 : argv0.substr(slash + 1));
+    nameCell().replace(std::string(slash == std::string_view::npos ? argv0 : argv0.substr(slash + 1)));
 }
 
-const std::string& programName() { return nameCell(); }
+const std::string& programName() { return nameCell().read(); }
 
 void printLine(std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stdout);

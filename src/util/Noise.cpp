@@ -4,6 +4,8 @@
 #include <limits>
 #include <random>
 
+#include "util/Cell.hpp"
+
 namespace native {
 
 namespace {
@@ -22,8 +24,15 @@ std::int32_t secondState = 123456789;
 std::int32_t lastOutput = 0;
 std::int32_t shuffle[NTAB] = {};
 
-float* floatTable = nullptr;
-std::uint8_t* byteTable = nullptr;
+// The two tables, filled once by initNoiseTables and never released.
+struct NoiseTables {
+    std::vector<float> floats;
+    std::vector<std::uint8_t> bytes;
+};
+util::cell::SetOnceSlot<NoiseTables>& tablesSlot() {
+    static util::cell::NeverDestroyed<util::cell::SetOnceSlot<NoiseTables>> slot("noiseTables");
+    return *slot;
+}
 
 // Schrage's method: a * (s mod m) without overflowing 32 bits.
 std::int32_t step(std::int32_t s, std::int32_t a, std::int32_t q, std::int32_t r, std::int32_t m) {
@@ -67,18 +76,21 @@ float signedRandom() { return 2.0f * uniformRandom() - 1.0f; }
 // Fills the tables once; a later call keeps them (and the pointers handed
 // out) as they are.
 void initNoiseTables() {
-    if (floatTable) return;
-    floatTable = new float[noise::tableSize];
-    byteTable = new std::uint8_t[noise::tableSize];
-    for (std::uint32_t i = 0; i < noise::tableSize; ++i) floatTable[i] = uniformRandom();
+    if (tablesSlot().isFilled()) return;
+    NoiseTables tables{std::vector<float>(noise::tableSize), std::vector<std::uint8_t>(noise::tableSize)};
+    for (std::uint32_t i = 0; i < noise::tableSize; ++i) tables.floats[i] = uniformRandom();
     for (std::uint32_t i = 0; i < noise::tableSize; ++i) {
         float scaled = uniformRandom() * 255.0f;
-        byteTable[i] = static_cast<std::uint8_t>(static_cast<std::int32_t>(scaled) & 0xFF);
+        tables.bytes[i] = static_cast<std::uint8_t>(conversions::truncateToInt32(scaled) & 0xFF);
     }
+    tablesSlot().store(std::move(tables));  // the vectors' blocks move with them: the addresses stay
 }
 
-const float* noiseFloatTable() { return floatTable; }
-const std::uint8_t* noiseByteTable() { return byteTable; }
+// Null before initNoiseTables.
+const float* noiseFloatTable() { return tablesSlot().isFilled() ? tablesSlot().read().floats.data() : nullptr; }
+const std::uint8_t* noiseByteTable() {
+    return tablesSlot().isFilled() ? tablesSlot().read().bytes.data() : nullptr;
+}
 
 }  // namespace native
 
@@ -104,15 +116,6 @@ std::vector<float> noiseList(std::int32_t start, std::int32_t count) {
 }
 
 std::vector<float> readNoiseList(std::int32_t start, std::int32_t count) { return noiseList(start, count); }
-
-// Floors outside the 32-bit range saturate; NaN gives 0.
-std::int32_t floorToInt(float x) {
-    const float f = std::floor(x);
-    if (std::isnan(f)) return 0;
-    if (f < -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
-    if (f >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(f);
-}
 
 float randomFloat() { return native::uniformRandom(); }
 float noiseAt(std::int32_t i) { return noiseTable()[masked(i)]; }
@@ -151,13 +154,13 @@ struct Stream::State {
 float Stream::iterator::operator*() const { return state_->at(index_); }
 
 Stream signedRandomStream() {
-    static Stream::State* state = new Stream::State(7654567u, -1.0f, 1.0f);  // never destroyed
-    return Stream(state);
+    static util::cell::NeverDestroyed<Stream::State> state(7654567u, -1.0f, 1.0f);
+    return Stream(&*state);
 }
 
 Stream unitRandomStream() {
-    static Stream::State* state = new Stream::State(1234321u, 0.0f, 1.0f);  // never destroyed
-    return Stream(state);
+    static util::cell::NeverDestroyed<Stream::State> state(1234321u, 0.0f, 1.0f);
+    return Stream(&*state);
 }
 
 }  // namespace noise

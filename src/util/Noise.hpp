@@ -8,6 +8,7 @@
 #include <ranges>
 #include <vector>
 
+#include "util/Conversions.hpp"
 #include "util/Misc.hpp"
 
 namespace noise {
@@ -25,8 +26,8 @@ std::vector<float> noiseList(std::int32_t start, std::int32_t count);
 std::vector<float> readNoiseList(std::int32_t start, std::int32_t count);
 
 // The largest integer not greater than x; floors outside the 32-bit range
-// saturate to its ends, NaN gives 0.
-std::int32_t floorToInt(float x);
+// saturate to its ends, NaN gives 0 (conversions::floorToInt32).
+inline std::int32_t floorToInt(float x) { return conversions::floorToInt32(x); }
 
 float randomFloat();
 float noiseAt(std::int32_t i);

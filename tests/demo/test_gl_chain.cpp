@@ -216,10 +216,10 @@ TEST_F(GlChain, TwoPassesThenScene) {
 TEST_F(GlChain, OffscreenStepsKeepTheTargetSizeAfterTheWindowGrew) {
     // The window reported larger than at start-up: the targets keep their
     // size, and an off-screen scene still paints exactly its left half.
-    const auto window = framework::opengl::base::windowSizeCell.get();
-    framework::opengl::base::windowSizeCell.set({window.width * 2, window.height * 2});
+    const auto window = framework::opengl::base::windowSizeCell.read();
+    framework::opengl::base::windowSizeCell.replace({window.width * 2, window.height * 2});
     pp::renderWithPostprocess({leftHalfScene(), invertPass});
-    framework::opengl::base::windowSizeCell.set(window);
+    framework::opengl::base::windowSizeCell.replace(window);
     expectHalves(target(gs::postTargetB().read()), sigma, betaFill, "B");
 }
 

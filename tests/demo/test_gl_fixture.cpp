@@ -78,8 +78,8 @@ void ensureDemoStarted() {
     if (started) return;
     started = true;
     testsupport::ensureGlContext();
-    base::windowSizeCell.set({glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT)});
-    if (!base::npotCell.isSet()) base::npotCell.set(true);
+    base::windowSizeCell.replace({glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT)});
+    if (!base::npotCell.isSet()) base::npotCell.replace(true);
     globalstate::setMusicLink({readPosition, ignore, ignore, ignoreSeek});
     noise::initNoise();
 

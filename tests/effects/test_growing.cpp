@@ -496,13 +496,13 @@ TEST_F(Growing, BoxVertexOrderAndColours) {
 }
 
 TEST_F(Growing, BoxSeedCellAndJitter) {
-    growing::growSeedCell = 771;
-    growing::growLineParams = {0.03f, 0.03f};
+    growing::growSeedCell.replace(771);
+    growing::growLineParams.replace({0.03f, 0.03f});
     const Vec2 a{0, 0}, b{0.1f, 0}, c{0.1f, 0.1f}, d{0, 0.1f};
     std::vector<growing::BoxVertex> out;
     growing::appendGrowBox(out, {-0.035f, 0.035f}, boxColours, a, b, c, d);
     growing::appendGrowBox(out, {-0.035f, 0.035f}, boxColours, a, b, c, d);
-    EXPECT_EQ(growing::growSeedCell, 775);
+    EXPECT_EQ(growing::growSeedCell.read(), 775);
     ASSERT_EQ(out.size(), 48u);
     // Heights jittered from noise entries 771, 772 and then 773, 774.
     EXPECT_EQ(out[0].pos.z, -0x1.c231d8p-5f);
@@ -511,31 +511,31 @@ TEST_F(Growing, BoxSeedCellAndJitter) {
     EXPECT_EQ(out[28].pos.z, 0x1.8534bcp-6f);
 
     // No amplitude: the faces lie exactly at the given heights.
-    growing::growLineParams = {0.0f, 0.0f};
+    growing::growLineParams.replace({0.0f, 0.0f});
     const auto h = growing::nextBoxHeights({-0.035f, 0.035f});
     EXPECT_EQ(h, (growing::BoxHeights{-0.035f, 0.035f}));
-    EXPECT_EQ(growing::growSeedCell, 777);
+    EXPECT_EQ(growing::growSeedCell.read(), 777);
 
     // The cell wraps in two's complement.
-    growing::growSeedCell = INT_MAX;
+    growing::growSeedCell.replace(INT_MAX);
     growing::nextBoxHeights({0.0f, 0.0f});
-    EXPECT_EQ(growing::growSeedCell, INT_MIN + 1);
+    EXPECT_EQ(growing::growSeedCell.read(), INT_MIN + 1);
 }
 
 TEST_F(Growing, GrowerBoxesOnePerStartedSegment) {
     const auto growers = growing::randomGrowStart(1786);
-    growing::growLineParams = {0.03f, 0.03f};
+    growing::growLineParams.replace({0.03f, 0.03f});
 
-    growing::growSeedCell = 771;
+    growing::growSeedCell.replace(771);
     EXPECT_TRUE(growing::growerBoxVertices({-0.035f, 0.035f}, boxColours, {}, 50000.0f).empty());
-    EXPECT_EQ(growing::growSeedCell, 771);
+    EXPECT_EQ(growing::growSeedCell.read(), 771);
 
     std::size_t quads = 0;
     for (const auto& g : growers) quads += growing::structureQuads(g, 50000.0f).size();
     ASSERT_GT(quads, 10u);
     const auto boxes = growing::growerBoxVertices({-0.035f, 0.035f}, boxColours, growers, 50000.0f);
     ASSERT_EQ(boxes.size(), 24 * quads);
-    EXPECT_EQ(growing::growSeedCell, static_cast<std::int32_t>(771 + 2 * quads));
+    EXPECT_EQ(growing::growSeedCell.read(), static_cast<std::int32_t>(771 + 2 * quads));
     // Box n reads entries 771 + 2n and 772 + 2n.
     const float* t = noise::noiseTable();
     for (std::size_t n : {std::size_t{0}, std::size_t{1}, quads - 1}) {
@@ -543,9 +543,9 @@ TEST_F(Growing, GrowerBoxesOnePerStartedSegment) {
         EXPECT_EQ(boxes[24 * n + 4].pos.z, 0.035f + 0.03f * (t[772 + 2 * n] * 2.0f - 1.0f)) << n;
     }
     // Same setting, same moment: the same boxes.
-    growing::growSeedCell = 771;
+    growing::growSeedCell.replace(771);
     EXPECT_EQ(growing::growerBoxVertices({-0.035f, 0.035f}, boxColours, growers, 50000.0f).size(), boxes.size());
-    growing::growSeedCell = 771;
+    growing::growSeedCell.replace(771);
     const auto again = growing::growerBoxVertices({-0.035f, 0.035f}, boxColours, growers, 50000.0f);
     for (std::size_t i = 0; i < boxes.size(); ++i) ASSERT_EQ(again[i].pos, boxes[i].pos) << i;
 }

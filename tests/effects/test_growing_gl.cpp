@@ -134,15 +134,15 @@ TEST_F(GrowingGl, BoxesShowTheFaceOfTheNearerHeight) {
         const auto q = growing::structureQuads(g, 50000.0f);
         quads.insert(quads.end(), q.begin(), q.end());
     }
-    growing::growLineParams = {0.0f, 0.0f};
+    growing::growLineParams.replace({0.0f, 0.0f});
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
 
     // Seen along -z, the face at +0.035 (face B, yellow) is nearer.
     glDepthFunc(GL_LESS);
-    growing::growSeedCell = 771;
+    growing::growSeedCell.replace(771);
     growing::drawGrowerBoxes({-0.035f, 0.035f}, colours, growers, 50000.0f);
-    EXPECT_EQ(growing::growSeedCell, static_cast<std::int32_t>(771 + 2 * quads.size()));
+    EXPECT_EQ(growing::growSeedCell.read(), static_cast<std::int32_t>(771 + 2 * quads.size()));
     const std::uint8_t yellow[3] = {255, 255, 0};
     EXPECT_GT(expectPixelsWhereGeometryIs(quads, yellow), 50);
 

@@ -83,7 +83,7 @@ void ensureRegistry() {
     static bool done = false;
     if (done) return;
     done = true;
-    if (!framework::opengl::base::npotCell.isSet()) framework::opengl::base::npotCell.set(true);
+    if (!framework::opengl::base::npotCell.isSet()) framework::opengl::base::npotCell.replace(true);
     const auto pack = packtest::installPack({{"Data/solid.jpg", solidJpeg(200, 100, 50)}});
     framework::opengl::texturing::loadTexturesIntoRegistry({"solid.jpg"});
 }

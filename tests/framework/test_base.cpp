@@ -71,7 +71,7 @@ TEST(BaseKeys, EventSequencesUpdateStateAndReachCallbacks) {
     };
     for (const auto& [what, steps] : sequences) {
         SCOPED_TRACE(what);
-        keyStateCell.set(MyKeyState{});
+        keyStateCell.replace(MyKeyState{});
         auto r = recordAll();
         for (std::size_t i = 0; i < steps.size(); ++i) {
             const Step& s = steps[i];
@@ -87,7 +87,7 @@ TEST(BaseKeys, EventSequencesUpdateStateAndReachCallbacks) {
 }
 
 TEST(BaseKeys, StateKeptWithoutCallbacks) {
-    keyStateCell.set(MyKeyState{});
+    keyStateCell.replace(MyKeyState{});
     setCallbacks({});
     handleKeyMouse(InputKey::mouseButton(GLUT_RIGHT_BUTTON), P, mods(true, false, true), 0, 0);
     EXPECT_EQ(getKeyState(), state(false, true, true, false, true));
@@ -96,7 +96,7 @@ TEST(BaseKeys, StateKeptWithoutCallbacks) {
 }
 
 TEST(BaseKeys, MotionReportsHeldStateAndPosition) {
-    keyStateCell.set(state(true, false, false, true, false));
+    keyStateCell.replace(state(true, false, false, true, false));
     auto r = recordAll();
     handleMotion(12, -3);
     ASSERT_EQ(r->motions.size(), 1u);
@@ -113,20 +113,20 @@ TEST(BaseKeys, ModifierMaskBits) {
 }
 
 TEST(BaseCells, UnsetCellReadIsFatal) {
-    Cell<int> cell{"someCell"};
+    ValueCell<int> cell{util::cell::unset, "someCell"};
     EXPECT_FALSE(cell.isSet());
     try {
-        (void)cell.get();
+        (void)cell.read();
         FAIL() << "no failure";
     } catch (const failure::FatalError& e) {
         EXPECT_STREQ(e.what(), "someCell read before it was set");
     }
-    cell.set(3);
-    EXPECT_EQ(cell.get(), 3);
+    cell.replace(3);
+    EXPECT_EQ(cell.read(), 3);
 }
 
 TEST(BaseCells, QuitRequestsOnlyEverSetTheFlag) {
-    quitCell.set(false);
+    quitCell.replace(false);
     requestQuit();
     quitDemo();
     requestQuit();
@@ -182,8 +182,8 @@ std::vector<std::uint8_t> frontPixel() {
 TEST(BaseDisplay, QuitInFrameSwapsThatFrameAndEndsAtTheNext) {
     testsupport::ensureGlContext();
     drainEvents();  // the window is mapped
-    windowSizeCell.set({256, 160});
-    quitCell.set(false);  // other tests of this process may have set it
+    windowSizeCell.replace({256, 160});
+    quitCell.replace(false);  // other tests of this process may have set it
     int frames = 0;
     std::vector<std::uint8_t> seenByFrame;
     const std::vector<std::vector<std::uint8_t>> drawn = {{0, 255, 0, 255}, {255, 255, 0, 255}};

@@ -51,7 +51,7 @@ class Textures : public testing::Test {
 protected:
     void SetUp() override {
         testsupport::ensureGlContext();
-        base::npotCell.set(true);
+        base::npotCell.replace(true);
     }
 };
 
@@ -169,7 +169,7 @@ TEST_F(Textures, ImageWithOddRowsUploadsUnchangedAndRestoresTheAlignment) {
 }
 
 TEST_F(Textures, WithoutNonPowerOfTwoImagesAreResampled) {
-    base::npotCell.set(false);
+    base::npotCell.replace(false);
     // A 2048 x 1280 image goes up as 2048 x 2048.
     std::vector<std::uint8_t> big(2048u * 1280u * 3u, 0);
     tx::textureFromImage(imageOf(2048, 1280, 3, big), true);
@@ -190,7 +190,7 @@ TEST_F(Textures, WithoutNonPowerOfTwoImagesAreResampled) {
     EXPECT_EQ(levelParam(GL_TEXTURE_2D, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA8);
     EXPECT_EQ(readLevel(GL_TEXTURE_2D, GL_RGBA, 16),
               (std::vector<std::uint8_t>{0, 0, 0, 255, 50, 50, 50, 255, 100, 100, 100, 255, 150, 150, 150, 255}));
-    base::npotCell.set(true);
+    base::npotCell.replace(true);
 }
 
 }  // namespace

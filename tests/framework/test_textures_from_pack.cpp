@@ -90,7 +90,7 @@ protected:
         pack = packtest::installPack(entries);
     }
     static void TearDownTestSuite() { pack.reset(); }
-    void SetUp() override { base::npotCell.set(true); }
+    void SetUp() override { base::npotCell.replace(true); }
     static inline std::unique_ptr<testsupport::TempDir> pack;
 };
 
@@ -156,7 +156,7 @@ TEST_F(PackTextures, EmptyListLoadsNothing) {
 }
 
 TEST_F(PackTextures, LoadTexturesKeepsOrderAndDecodedSizes) {
-    base::npotCell.set(false);
+    base::npotCell.replace(false);
     auto loaded = tx::loadTextures({"wide.jpg", "grad.jpg"});
     ASSERT_EQ(loaded.size(), 2u);
     EXPECT_EQ(loaded[0].first, "wide.jpg");

@@ -93,7 +93,7 @@ TEST(Viewport, OperationsFollowTheStoredWindowSize) {
     testsupport::ensureGlContext();
     for (const auto& c : fitCases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        windowSizeCell.set({c.w, c.h});
+        windowSizeCell.replace({c.w, c.h});
         glEnable(GL_SCISSOR_TEST);
         setLetterboxViewport();
         EXPECT_EQ(viewportBox(), (std::array<GLint, 4>{c.x, c.y, c.fit.width, c.fit.height}));
@@ -126,7 +126,7 @@ TEST(Viewport, OperationsFollowTheStoredWindowSize) {
 // the floor (a negative spare room of -1 gives -1, not 0).
 TEST(Viewport, LetterboxOffsetsFromArgumentsFitFromCell) {
     testsupport::ensureGlContext();
-    windowSizeCell.set({1920, 1080});
+    windowSizeCell.replace({1920, 1080});
     const std::pair<std::array<int, 2>, std::array<GLint, 4>> cases[] = {
         {{1920, 1080}, {96, 0, 1728, 1080}},
         {{2000, 1201}, {136, 60, 1728, 1080}},
@@ -142,16 +142,16 @@ TEST(Viewport, LetterboxOffsetsFromArgumentsFitFromCell) {
 }
 
 TEST(Viewport, RatiosOfWindowAndPicture) {
-    windowSizeCell.set({1920, 1080});
+    windowSizeCell.replace({1920, 1080});
     EXPECT_EQ(withWindowSize<float>(), 1920.0f / 1080.0f);
     EXPECT_EQ(withWindowSize<double>(), 1920.0 / 1080.0);
-    windowSizeCell.set({5, 0});
+    windowSizeCell.replace({5, 0});
     EXPECT_EQ(withWindowSize<float>(), std::numeric_limits<float>::infinity());
-    windowSizeCell.set({0, 0});
+    windowSizeCell.replace({0, 0});
     EXPECT_TRUE(std::isnan(withWindowSize<float>()));
     EXPECT_EQ(pictureAspect<float>(), 1.6f);
     EXPECT_EQ(pictureAspect<double>(), 1.6);
-    windowSizeCell.set({1920, 1080});
+    windowSizeCell.replace({1920, 1080});
     auto [size, aspect] = getPictureSizeAndAspect<int, float>();
     EXPECT_EQ(size, std::make_pair(1728, 1080));
     EXPECT_EQ(aspect, 1.6f);

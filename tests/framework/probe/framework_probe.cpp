@@ -150,8 +150,8 @@ int frames(int argc, char** argv) {
         glGenTextures(3, textures);
         auto s = base::getWindowSize();
         failure::printLine("init cell=" + std::to_string(s.width) + "x" + std::to_string(s.height) +
-                           " npot=" + std::to_string(base::npotCell.get()) +
-                           " multisample=" + std::to_string(base::multisampleCell.get()));
+                           " npot=" + std::to_string(base::npotCell.read()) +
+                           " multisample=" + std::to_string(base::multisampleCell.read()));
     };
     auto frame = [] {
         static int n = 0;
