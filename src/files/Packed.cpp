@@ -16,6 +16,7 @@
 #include <stb/stb_image.h>
 
 #include "files/ExePath.hpp"
+#include "files/PictureCheck.hpp"
 #include "util/Failure.hpp"
 
 #ifndef TOVEN_SCRAMBLE_KEY_SEED
@@ -458,6 +459,14 @@ DecodedImage fromRight(const PackedImage& image) {
 PackedImage decodeImage(std::span<const std::uint8_t> bytes, int channels) {
     if (bytes.size() > static_cast<std::size_t>(INT_MAX) || channels < 0 || channels > 4) return {};
     int width = 0, height = 0, fileChannels = 0;
+    // The headers first: a picture the checks refuse fails to decode.
+    if (picturecheck::looksLikeJpeg(bytes)) {
+        if (!picturecheck::checkJpeg(bytes, channels).decodable) return {};
+    } else if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                                     &fileChannels) &&
+               !picturecheck::checkSize(width, height, channels == 0 ? fileChannels : channels).decodable) {
+        return {};
+    }
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
                                             &height, &fileChannels, channels);
     if (!pixels) return {};
