@@ -567,6 +567,7 @@ std::uint32_t BASS_StreamCreateFile(int fromMemory, const void* file, std::uint3
     auto source = std::make_unique<Source>();
     if (fromMemory) {
         if (length == 0) return static_cast<std::uint32_t>(fail(bassErrorParameter));
+        if (length > maxStreamBytes) return static_cast<std::uint32_t>(fail(bassErrorFileFormat));
         const auto* bytes = static_cast<const unsigned char*>(file) + offset;
         source->memory.assign(bytes, bytes + length);
         source->size = length;
