@@ -403,9 +403,13 @@ TEST_F(DemoProcess, MusicWithJunkAfterItsLastPageStartsAsQuickly) {
         EXPECT_EQ(demo.err, "");
         return seconds;
     };
-    // The faster of two runs each, against the load of a shared machine.
-    const double cleanSeconds = std::min(startUp(clean), startUp(clean));
-    const double junkSeconds = std::min(startUp(junk), startUp(junk));
+    // The fastest of up to three runs each, taken by turns, against the
+    // changing load of a shared machine (the junk costs a tenth of a second).
+    double cleanSeconds = 1e9, junkSeconds = 1e9;
+    for (int pair = 0; pair < 3 && (pair == 0 || junkSeconds >= cleanSeconds + 2.0); ++pair) {
+        cleanSeconds = std::min(cleanSeconds, startUp(clean));
+        junkSeconds = std::min(junkSeconds, startUp(junk));
+    }
     RecordProperty("clean_start_up_s", std::to_string(cleanSeconds));
     RecordProperty("junk_start_up_s", std::to_string(junkSeconds));
     EXPECT_LT(junkSeconds, cleanSeconds + 2.0) << "clean " << cleanSeconds << " s, with junk " << junkSeconds << " s";
