@@ -9,8 +9,18 @@
 //
 // All state lives in one object created on first use and never destroyed:
 // SDL's audio thread may still run while the process exits.
+//
+// A stream opens only a regular file (a FIFO or a device is refused without
+// waiting on it) of at most maxStreamBytes, and ends at the end of its last
+// whole Ogg page: junk after that page is cut off before libvorbisfile sees
+// the file, as its search for the last page costs time quadratic in the
+// junk's size.
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <ogg/ogg.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -33,6 +43,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int outputRate = 44100;
 constexpr std::uint32_t bytesPerFrame = 4;
 constexpr std::uint32_t defaultPeriodMs = 46;
+
+// The largest music file or block of memory a stream is made from.
+constexpr std::size_t maxStreamBytes = std::size_t{256} << 20;  // 256 MiB
 
 thread_local int lastError = bassOk;
 
@@ -94,6 +107,88 @@ int sourceSeek(void* data, ogg_int64_t offset, int whence) {
 }
 
 long sourceTell(void* data) { return static_cast<long>(static_cast<Source*>(data)->position); }
+
+// Reads length bytes at offset of the source's window; false when fewer came.
+bool readAt(Source& source, std::size_t offset, unsigned char* out, std::size_t length) {
+    if (offset > source.size || length > source.size - offset) return false;
+    source.position = offset;
+    return sourceRead(out, 1, length, &source) == length;
+}
+
+// Whether a whole, intact Ogg page (its checksum verified by libogg) starts
+// at offset; its length in bytes, or 0. Adds the bytes it read to examined.
+std::size_t pageAt(Source& source, std::size_t offset, std::vector<unsigned char>& scratch,
+                   std::size_t& examined) {
+    constexpr std::size_t headerBytes = 27;
+    unsigned char header[headerBytes + 255];
+    examined += headerBytes;
+    if (!readAt(source, offset, header, headerBytes) || header[4] != 0) return 0;
+    const std::size_t segments = header[26];
+    if (!readAt(source, offset + headerBytes, header + headerBytes, segments)) return 0;
+    std::size_t length = headerBytes + segments;
+    for (std::size_t i = 0; i < segments; ++i) length += header[headerBytes + i];
+    examined += length;
+    scratch.resize(length);
+    if (!readAt(source, offset, scratch.data(), length)) return 0;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(length));
+    std::size_t found = 0;
+    if (buffer) {
+        std::memcpy(buffer, scratch.data(), length);
+        ogg_sync_wrote(&sync, static_cast<long>(length));
+        ogg_page page;
+        if (ogg_sync_pageseek(&sync, &page) == static_cast<long>(length)) found = length;
+    }
+    ogg_sync_clear(&sync);
+    return found;
+}
+
+// The end of the source's last whole Ogg page, searched backwards from the
+// end of its window, or 0 when there is none (or when more than a bounded
+// amount of candidate pages fail their check: a file made of capture
+// patterns). The search reads the window once, so its work is linear in the
+// window's size.
+std::size_t lastPageEnd(Source& source) {
+    constexpr std::size_t block = 65536;
+    constexpr std::size_t checkBudget = std::size_t{16} << 20;
+    static constexpr unsigned char capture[4] = {'O', 'g', 'g', 'S'};
+    std::vector<unsigned char> bytes(block + 3);
+    std::vector<unsigned char> scratch;
+    std::size_t checked = 0;
+    std::size_t end = source.size;  // the bytes from here on have been searched
+    while (end > 0) {
+        const std::size_t start = end > block ? end - block : 0;
+        // Three bytes of overlap find a capture pattern across two blocks.
+        const std::size_t length = std::min(end + 3, source.size) - start;
+        if (!readAt(source, start, bytes.data(), length)) return 0;
+        for (std::size_t i = end - start; i-- > 0;) {
+            if (i + 4 > length || std::memcmp(bytes.data() + i, capture, 4) != 0) continue;
+            if (i + 5 <= length && bytes[i + 4] != 0) continue;  // stream structure version 0
+            checked += 64;  // every candidate counts, however early it fails
+            std::size_t page = pageAt(source, start + i, scratch, checked);
+            if (page != 0) return start + i + page;
+            if (checked > checkBudget) return 0;
+        }
+        end = start;
+    }
+    return 0;
+}
+
+// Opens path for reading only when it is a regular file, without waiting on
+// a FIFO (whose open blocks until a writer comes) or a device.
+std::FILE* openRegularFile(const char* path) {
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    int flags = ::fcntl(fd, F_GETFL);
+    std::FILE* f = nullptr;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flags >= 0 &&
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+        f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
+}
 
 enum class StreamState { Stopped, Playing, Paused, Ended };
 
@@ -250,6 +345,10 @@ void audioCallback(void*, Uint8* data, int length) {
 }
 
 std::uint32_t openStream(Output& out, std::unique_ptr<Source> source) {
+    if (source->size > maxStreamBytes) return static_cast<std::uint32_t>(fail(bassErrorFileFormat));
+    source->size = lastPageEnd(*source);
+    source->position = 0;
+    if (source->size == 0) return static_cast<std::uint32_t>(fail(bassErrorFileFormat));
     auto stream = std::make_unique<Stream>();
     stream->source = std::move(source);
     const ov_callbacks callbacks{sourceRead, sourceSeek, nullptr, sourceTell};
@@ -468,11 +567,12 @@ std::uint32_t BASS_StreamCreateFile(int fromMemory, const void* file, std::uint3
     auto source = std::make_unique<Source>();
     if (fromMemory) {
         if (length == 0) return static_cast<std::uint32_t>(fail(bassErrorParameter));
+        if (length > maxStreamBytes) return static_cast<std::uint32_t>(fail(bassErrorFileFormat));
         const auto* bytes = static_cast<const unsigned char*>(file) + offset;
         source->memory.assign(bytes, bytes + length);
         source->size = length;
     } else {
-        std::FILE* f = std::fopen(static_cast<const char*>(file), "rb");
+        std::FILE* f = openRegularFile(static_cast<const char*>(file));
         if (!f) return static_cast<std::uint32_t>(fail(bassErrorFileOpen));
         long size = -1;
         source->file = f;

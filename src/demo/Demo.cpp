@@ -145,13 +145,17 @@ void setupDemo() {
     if (devices < 1) failure::errorReport("no audio device found");
     const char* deviceName = musicplayer::musicDeviceName(1);
     failure::printLine(std::string("playing @ ") + (deviceName ? deviceName : ""));
-    musicplayer::musicInit(1);
+    const bool deviceStarted = musicplayer::musicInit(1) != 0;
     std::string base = files::exepath::getBasePath();
     std::string musicPath = base.empty() || base.back() == '/' ? base + musicFileName : base + "/" + musicFileName;
     // Without a stream the clock would never move and the demo would sit on
     // its first frame: a missing or undecodable track is a start-up error.
-    if (musicplayer::musicLoadFile(musicPath.c_str()) == 0)
+    // A device that did not start is why no stream opens, so it is named then.
+    if (musicplayer::musicLoadFile(musicPath.c_str()) == 0) {
+        if (!deviceStarted)
+            failure::errorReport(std::string("cannot start the audio device: ") + (deviceName ? deviceName : ""));
         failure::errorReport("cannot play the music file " + musicPath);
+    }
     framedriver::setTrackLengthMs(static_cast<float>(musicplayer::musicLengthMs()));
 
     // 6: textures.

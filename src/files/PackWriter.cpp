@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -31,6 +32,36 @@ void writeAll(int fd, const std::uint8_t* data, std::size_t length, const std::s
     }
 }
 
+// The temporary file's name for the signal handler, which may only use what
+// is safe in a handler: a fixed buffer and unlink.
+char pendingPath[4096];
+volatile std::sig_atomic_t pending = 0;
+
+extern "C" void removePendingAndDie(int signal) {
+    if (pending) ::unlink(pendingPath);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// While the output is under construction, an interrupt or a termination
+// request removes it before the writer ends.
+void watchSignals(const std::string& path) {
+    if (path.size() >= sizeof pendingPath) return;
+    std::memcpy(pendingPath, path.c_str(), path.size() + 1);
+    pending = 1;
+    struct sigaction action {};
+    action.sa_handler = removePendingAndDie;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction previous {};
+        // A signal the caller ignores (nohup, a shell's background job) stays ignored.
+        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+void forgetSignals() { pending = 0; }
+
 // The output under construction: removed unless committed.
 struct TemporaryOutput {
     std::string finalPath;
@@ -44,6 +75,7 @@ struct TemporaryOutput {
         fd = ::mkstemp(name.data());
         if (fd < 0) ioError("create", target);
         path = name.data();
+        watchSignals(path);
         mode_t mask = ::umask(0);
         ::umask(mask);
         if (::fchmod(fd, 0666 & ~mask) != 0) ioError("create", target);
@@ -53,20 +85,21 @@ struct TemporaryOutput {
     ~TemporaryOutput() {
         if (fd >= 0) ::close(fd);
         if (!path.empty()) ::unlink(path.c_str());
+        forgetSignals();
     }
     void commit() {
         int f = fd;
         fd = -1;
         if (::close(f) != 0) ioError("write", finalPath);
         if (::rename(path.c_str(), finalPath.c_str()) != 0) ioError("rename to", finalPath);
+        forgetSignals();
         path.clear();
     }
 };
 
-// Opens a regular file for reading and takes its size.
+// An input file, closed on every path out.
 struct Input {
     int fd = -1;
-    std::int64_t size = 0;
     ~Input() {
         if (fd >= 0) ::close(fd);
     }
@@ -79,43 +112,43 @@ packed::File packOneFile(int output, const std::string& name, std::int64_t packS
     if (name.size() > packed::maxNameLength)
         failure::fatalError("entry name longer than 60 bytes: " + name);
     Input input;
-    input.fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (input.fd < 0) ioError("open", name);
+    packed::OpenedFile opened = packed::openRegularFile(name);
+    if (opened.notRegular) failure::fatalError("not a file: " + name);
+    if (opened.fd < 0) {
+        errno = opened.error;
+        ioError("open", name);
+    }
+    input.fd = opened.fd;
     struct stat info {};
     if (::fstat(input.fd, &info) != 0) ioError("read", name);
-    if (!S_ISREG(info.st_mode)) failure::fatalError("not a file: " + name);
-    input.size = info.st_size;
-    if (input.size > INT32_MAX)
-        failure::fatalError("input of 2^31 bytes or more: " + name);
-    if (packSize + static_cast<std::int64_t>(packed::entryHeaderSize) + input.size > INT32_MAX)
-        failure::fatalError("the pack would reach 2^31 bytes at " + name);
-    auto n = static_cast<std::int32_t>(input.size);
-    failure::printLine("size = " + std::to_string(n));
-
-    std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[n == 0 ? 1 : static_cast<std::size_t>(n)]);
-    std::size_t done = 0;
-    while (done < static_cast<std::size_t>(n)) {
-        ssize_t got = ::read(input.fd, buffer.get() + done, static_cast<std::size_t>(n) - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) ioError("read", name);
-        if (got == 0) failure::fatalError("cannot read " + name + ": the file became shorter");
-        done += static_cast<std::size_t>(got);
+    if (info.st_size > INT32_MAX) failure::fatalError("input of 2^31 bytes or more: " + name);
+    // Read to the end: what fstat reports is not the content for every file
+    // (those under /proc report 0).
+    std::vector<std::uint8_t> buffer;
+    if (!packed::readToEnd(input.fd, buffer, INT32_MAX)) {
+        if (buffer.size() > INT32_MAX) failure::fatalError("input of 2^31 bytes or more: " + name);
+        ioError("read", name);
     }
+    if (packSize + static_cast<std::int64_t>(packed::entryHeaderSize) + static_cast<std::int64_t>(buffer.size()) >
+        INT32_MAX)
+        failure::fatalError("the pack would reach 2^31 bytes at " + name);
+    auto n = static_cast<std::int32_t>(buffer.size());
+    failure::printLine("size = " + std::to_string(n));
     failure::printLine("readed");
 
     packed::File entry;
     entry.f_name = name;
-    entry.f_hash = md5::keyedDigest(buffer.get(), packed::digestKey(), n, packed::keyLength);
+    entry.f_hash = md5::keyedDigest(buffer.data(), packed::digestKey(), n, packed::keyLength);
     entry.f_format = packed::Format{true, false};
     entry.f_len = n;
     entry.f_offset = 0;
     failure::printLine(name + " -> " + md5::showMD5(entry.f_hash));
 
-    md5::xorWithKey(buffer.get(), packed::scrambleKey(), n, packed::keyLength);
+    md5::xorWithKey(buffer.data(), packed::scrambleKey(), n, packed::keyLength);
     std::uint8_t header[packed::entryHeaderSize];
     packed::writeEntryHeader(header, entry);
     writeAll(output, header, sizeof header, "the pack");
-    writeAll(output, buffer.get(), static_cast<std::size_t>(n), "the pack");
+    writeAll(output, buffer.data(), static_cast<std::size_t>(n), "the pack");
     return entry;
 }
 

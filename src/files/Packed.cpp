@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <stb/stb_image.h>
 
 #include "files/ExePath.hpp"
+#include "files/PictureCheck.hpp"
 #include "util/Cell.hpp"
 #include "util/Failure.hpp"
 
@@ -54,10 +56,11 @@ struct Fd {
     }
 };
 
+// Anything but a regular file is an input/output failure of the pack.
 Fd openForReading(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw IoFailure{};
-    return Fd(fd);
+    OpenedFile opened = openRegularFile(path);
+    if (opened.fd < 0) throw IoFailure{};
+    return Fd(opened.fd);
 }
 
 // Reads exactly length bytes at the current position; fewer is a failure.
@@ -253,23 +256,71 @@ const std::uint8_t* digestKey() {
 }
 
 md5::MD5 keyedDigestOfFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) failure::fatalError("cannot open " + path + ": " + std::strerror(errno));
-    Fd file(fd);
+    OpenedFile opened = openRegularFile(path);
+    if (opened.notRegular) failure::fatalError("cannot read " + path + ": not a file");
+    if (opened.fd < 0) failure::fatalError("cannot open " + path + ": " + std::strerror(opened.error));
+    Fd file(opened.fd);
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))
-        failure::fatalError("cannot read " + path + ": not a file");
-    if (info.st_size > INT32_MAX)
+    if (::fstat(file.fd, &info) == 0 && info.st_size > INT32_MAX)
         failure::fatalError("cannot read " + path + ": 2^31 bytes or more");
-    auto size = static_cast<std::int32_t>(info.st_size);
-    std::unique_ptr<std::uint8_t[]> buffer;
-    try {
-        buffer = allocate(static_cast<std::size_t>(size));
-        readExactly(fd, buffer.get(), static_cast<std::size_t>(size));
-    } catch (const IoFailure&) {
-        failure::fatalError("cannot read " + path + ": short read");
+    std::vector<std::uint8_t> bytes;
+    if (!readToEnd(file.fd, bytes, INT32_MAX)) {
+        if (bytes.size() > INT32_MAX) failure::fatalError("cannot read " + path + ": 2^31 bytes or more");
+        failure::fatalError("cannot read " + path + ": " + std::strerror(errno));
     }
-    return md5::keyedDigest(buffer.get(), digestKey(), size, keyLength);
+    return md5::keyedDigest(bytes.data(), digestKey(), static_cast<std::int32_t>(bytes.size()), keyLength);
+}
+
+// ---- opening and reading files -------------------------------------------
+
+OpenedFile openRegularFile(const std::string& path) {
+    OpenedFile out;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        out.error = errno;
+        return out;
+    }
+    struct stat info {};
+    int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        out.error = errno;
+        ::close(fd);
+        return out;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        out.notRegular = true;
+        out.error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        return out;
+    }
+    out.fd = fd;
+    return out;
+}
+
+bool readToEnd(int fd, std::vector<std::uint8_t>& out, std::size_t limit) {
+    const std::size_t start = out.size();
+    std::size_t used = start;
+    // Room for the reported size and one byte more, so that a true report
+    // ends with a read of 0 bytes and the buffer never grows.
+    std::size_t room = 65536;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+        room = std::min(static_cast<std::size_t>(info.st_size), limit) + 1;
+    out.resize(start + room);
+    for (;;) {
+        if (used == out.size()) out.resize(out.size() + std::max<std::size_t>(65536, used - start));
+        ssize_t n = ::read(fd, out.data() + used, out.size() - used);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            out.resize(used);
+            return n == 0;
+        }
+        used += static_cast<std::size_t>(n);
+        if (used - start > limit) {
+            out.resize(used);
+            return false;
+        }
+    }
 }
 
 // ---- start-up scan ---------------------------------------------------------
@@ -297,8 +348,14 @@ std::vector<File> scanPackEntries(std::int32_t size, std::uint8_t* header, std::
                         e.f_name + "): data of " + std::to_string(e.f_len) +
                         " bytes runs past the end of the file");
         std::uint8_t* data = here + entryHeaderSize;
-        if (digestOfStored(data, e.f_len, e.f_format.isEncrypted) != e.f_hash)
+        if (digestOfStored(data, e.f_len, e.f_format.isEncrypted) != e.f_hash) {
+            // The writer never stores an empty name: such a header is most
+            // likely junk after the last entry (zero bytes, say).
+            if (e.f_name.empty())
+                packFailure("data corrupted: the entry at offset " + std::to_string(pos) +
+                            " has no name and does not match its digest");
             packFailure("data corrupted: " + e.f_name);
+        }
         e.f_offset = static_cast<std::int32_t>(dataStart);
         entries.push_back(std::move(e));
         if (next >= size) break;
@@ -313,7 +370,7 @@ void loadPackTable(const std::string& path) {
     try {
         Fd file = openForReading(path);
         struct stat info {};
-        if (::fstat(file.fd, &info) != 0 || S_ISDIR(info.st_mode)) throw IoFailure{};
+        if (::fstat(file.fd, &info) != 0) throw IoFailure{};
         if (info.st_size > INT32_MAX)
             packFailure("fatal error: pack file of 2^31 bytes or more: " + path);
         auto size = static_cast<std::int32_t>(info.st_size);
@@ -401,6 +458,14 @@ DecodedImage fromRight(const PackedImage& image) {
 PackedImage decodeImage(std::span<const std::uint8_t> bytes, int channels) {
     if (bytes.size() > static_cast<std::size_t>(INT_MAX) || channels < 0 || channels > 4) return {};
     int width = 0, height = 0, fileChannels = 0;
+    // The headers first: a picture the checks refuse fails to decode.
+    if (picturecheck::looksLikeJpeg(bytes)) {
+        if (!picturecheck::checkJpeg(bytes, channels).decodable) return {};
+    } else if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                                     &fileChannels) &&
+               !picturecheck::checkSize(width, height, channels == 0 ? fileChannels : channels).decodable) {
+        return {};
+    }
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
                                             &height, &fileChannels, channels);
     if (!pixels) return {};
@@ -430,7 +495,9 @@ PackStream seekPackedEntry(std::string_view name) {
     File entry = lookupPackedEntry(name);
     std::string base = exepath::getBasePath();
     std::string path = exepath::joinPath(base, packFileName);
-    PackStream stream(std::fopen(path.c_str(), "rb"));
+    OpenedFile opened = openRegularFile(path);
+    PackStream stream(opened.fd < 0 ? nullptr : ::fdopen(opened.fd, "rb"));
+    if (!stream && opened.fd >= 0) ::close(opened.fd);
     if (!stream || entry.f_offset < 0 || std::fseek(stream.get(), entry.f_offset, SEEK_SET) != 0)
         packFailure(std::string("fatal error: file not found: ") + packFileName);
     if (entry.f_format.isEncrypted) packFailure("seeking at encrypted data");

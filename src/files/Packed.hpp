@@ -126,8 +126,26 @@ const std::uint8_t* digestKey();
 std::vector<std::uint8_t> keyTableFromSeed(std::uint64_t seed, std::size_t count);
 
 // The keyed digest of the whole file at path (relative to the working
-// directory). A file that cannot be opened or read whole raises a fatal error.
+// directory), read to its end. A file that cannot be opened or read, or that
+// is not a regular file, raises a fatal error.
 md5::MD5 keyedDigestOfFile(const std::string& path);
+
+// ---- opening and reading files -------------------------------------------
+
+// Opens path for reading without waiting (a FIFO would block in open until a
+// writer comes) and keeps it only when it is a regular file; the descriptor
+// is blocking again when returned, and the caller closes it.
+struct OpenedFile {
+    int fd = -1;              // >= 0: opened
+    int error = 0;            // errno of a failed open
+    bool notRegular = false;  // it opened, but is a FIFO, device, directory or socket
+};
+OpenedFile openRegularFile(const std::string& path);
+
+// Reads fd from its position to the end of the file, whatever size fstat
+// reported (files under /proc report 0 or a guess), appending to out. False
+// on a read error or when the file holds more than limit bytes.
+bool readToEnd(int fd, std::vector<std::uint8_t>& out, std::size_t limit);
 
 // ---- start-up scan ---------------------------------------------------------
 
@@ -142,7 +160,8 @@ void loadPackTable(const std::string& path);
 // Verifies the entry whose header lies at header (= buffer start + position)
 // and every following one, returning their records in file order. The
 // buffer's bytes are unchanged when it returns. Damage and malformed headers
-// end the process with one line naming the problem.
+// end the process with one line naming the problem: "data corrupted: " and
+// the entry's name, or, for an entry without a name, its offset.
 std::vector<File> scanPackEntries(std::int32_t size, std::uint8_t* header, std::int32_t position);
 
 const std::vector<File>& getPackTable();

@@ -38,6 +38,34 @@ Map withEntry(const Map& map, const std::string& key, Value value) {
     return next;
 }
 
+// A context below GL 2.0 offers shaders only through GL_ARB_shader_objects,
+// which the start-up checks require. The loader finds the extension's forms
+// of most 2.0 shader functions by itself, but not of the object queries and
+// info logs, which the extension merges into one pair for shaders and
+// programs alike: these go through the helpers below. The extension's
+// parameter names have the same values as the 2.0 ones.
+bool coreShaders() { return epoxy_gl_version() >= 20; }
+
+void shaderParameter(GLuint shader, GLenum parameter, GLint* value) {
+    if (coreShaders()) glGetShaderiv(shader, parameter, value);
+    else glGetObjectParameterivARB(shader, parameter, value);
+}
+
+void programParameter(GLuint program, GLenum parameter, GLint* value) {
+    if (coreShaders()) glGetProgramiv(program, parameter, value);
+    else glGetObjectParameterivARB(program, parameter, value);
+}
+
+void shaderInfoLog(GLuint shader, GLsizei size, GLsizei* length, GLchar* log) {
+    if (coreShaders()) glGetShaderInfoLog(shader, size, length, log);
+    else glGetInfoLogARB(shader, size, length, log);
+}
+
+void programInfoLog(GLuint program, GLsizei size, GLsizei* length, GLchar* log) {
+    if (coreShaders()) glGetProgramInfoLog(program, size, length, log);
+    else glGetInfoLogARB(program, size, length, log);
+}
+
 // An info log of length L (terminating NUL included) is its first L - 1 bytes.
 template <class GetIv, class GetLog>
 std::string infoLog(GLuint object, GetIv getIv, GetLog getLog) {
@@ -49,15 +77,9 @@ std::string infoLog(GLuint object, GetIv getIv, GetLog getLog) {
     return std::string(buffer.data(), static_cast<std::size_t>(length - 1));
 }
 
-std::string shaderLog(GLuint shader) {
-    return infoLog(shader, [](GLuint o, GLenum p, GLint* v) { glGetShaderiv(o, p, v); },
-                   [](GLuint o, GLsizei n, GLsizei* l, GLchar* b) { glGetShaderInfoLog(o, n, l, b); });
-}
+std::string shaderLog(GLuint shader) { return infoLog(shader, shaderParameter, shaderInfoLog); }
 
-std::string programLog(GLuint program) {
-    return infoLog(program, [](GLuint o, GLenum p, GLint* v) { glGetProgramiv(o, p, v); },
-                   [](GLuint o, GLsizei n, GLsizei* l, GLchar* b) { glGetProgramInfoLog(o, n, l, b); });
-}
+std::string programLog(GLuint program) { return infoLog(program, programParameter, programInfoLog); }
 
 void printQuotedFailure(const char* what, const std::string& name, const std::string& log) {
     failure::printLine(std::string(what) + " \"" + name + "\":");
@@ -77,7 +99,7 @@ void compileAll(const SourceMap& sources, GLenum kind, ValueCell<ShaderMap>& reg
         glShaderSource(object, 1, &text, &length);
         glCompileShader(object);
         GLint status = 0;
-        glGetShaderiv(object, GL_COMPILE_STATUS, &status);
+        shaderParameter(object, GL_COMPILE_STATUS, &status);
         if (status != 0) {
             registry.update([&](const ShaderMap& old) { return withEntry(old, name, object); });
         } else {
@@ -96,8 +118,8 @@ template <class GetActive>
 std::vector<Reported> activeVariables(GLuint program, GLenum countQuery, GLenum lengthQuery, GetActive getActive) {
     GLint count = 0;
     GLint maxLength = 0;
-    glGetProgramiv(program, countQuery, &count);
-    glGetProgramiv(program, lengthQuery, &maxLength);
+    programParameter(program, countQuery, &count);
+    programParameter(program, lengthQuery, &maxLength);
     std::vector<Reported> out;
     std::vector<GLchar> buffer(static_cast<std::size_t>(maxLength > 0 ? maxLength : 1) + 1, '\0');
     for (GLint i = 0; i < count; ++i) {
@@ -174,7 +196,7 @@ void linkShaderPrograms(const ProgramTable& table) {
         for (const auto& f : shaders.second) glAttachShader(program, shaderOrReport(fragment, f, "fragment", name));
         glLinkProgram(program);
         GLint status = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &status);
+        programParameter(program, GL_LINK_STATUS, &status);
         if (status == 0) {
             printQuotedFailure("link error @ shader program", name, programLog(program));
             continue;

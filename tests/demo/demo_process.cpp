@@ -3,8 +3,9 @@
 // xdotool; its console lines, standard error and exit status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
-
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "Files.hpp"
+#include "PackFixture.hpp"
 #include "PrivateX.hpp"
 #include "Process.hpp"
 
@@ -62,6 +64,17 @@ protected:
     std::string startUpFailure(const std::string& audioDriver = "dummy") {
         Child demo = start(audioDriver);
         status = demo.finish(startUpLimit);
+        err = demo.err;
+        return demo.out;
+    }
+
+    // The same with more variables set, and a shorter limit: what is tested
+    // with it must not wait.
+    std::string quickFailure(const std::map<std::string, std::string>& more, Seconds limit = Seconds(60)) {
+        std::map<std::string, std::string> env = demoEnv();
+        for (const auto& [key, value] : more) env[key] = value;
+        Child demo({bin.file("tovenquist").string()}, env, work.path);
+        status = demo.finish(limit);
         err = demo.err;
         return demo.out;
     }
@@ -267,11 +280,154 @@ TEST_F(DemoProcess, DamagedPackStopsTheStartWithTheEntryName) {
         EXPECT_EQ(err, "");
     }
 
+    // Junk after the last entry (here one header's worth of zero bytes)
+    // reads as an entry without a name: the message says where it is.
+    std::vector<std::uint8_t> padded = good;
+    padded.resize(good.size() + 88, 0);
+    testsupport::writeFile(pack, padded);
+    EXPECT_EQ(startUpFailure(), "data corrupted: the entry at offset " + std::to_string(good.size()) +
+                                    " has no name and does not match its digest\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, "");
+
     fs::remove(pack);
     testsupport::writeFile(work.path / "stuff.dat", good);
     EXPECT_EQ(startUpFailure(), "fatal error: file not found: " + pack.string() + "\n")
         << "found beside the executable, not in the working directory";
     EXPECT_EQ(status, 1);
+}
+
+// A driver between GL 1.2 and 2.0 offers shaders only through the ARB
+// extension the checks require; a driver without non-power-of-two textures
+// reports such a version too. Both draw the first frames and end on ESC.
+TEST_F(DemoProcess, DriversBelowGl2RunAndEndOnEsc) {
+    struct Case {
+        const char* variable;
+        const char* value;
+        bool npot;
+    };
+    const Case cases[] = {
+        {"MESA_GL_VERSION_OVERRIDE", "1.5", true},
+        {"MESA_EXTENSION_OVERRIDE", "-GL_ARB_texture_non_power_of_two", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        std::map<std::string, std::string> env = demoEnv();
+        env[c.variable] = c.value;
+        Child demo({bin.file("tovenquist").string()}, env, work.path);
+        ASSERT_TRUE(demo.waitForLine(linkedLine, startUpLimit)) << demo.out << demo.err;
+        demo.readFor(Seconds(3));
+        ASSERT_TRUE(demo.running()) << demo.out << demo.err;
+        ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+        EXPECT_EQ(demo.finish(endLimit), 0) << demo.err;
+
+        std::vector<std::string> expected{"oke"};
+        if (!c.npot) expected.push_back("non-power-of-two textures not allowed.");
+        expected.insert(expected.end(), {deviceLine, resolutionLine, linkedLine});
+        std::vector<std::string> lines = demo.outLines();
+        ASSERT_GE(lines.size(), expected.size()) << demo.out;
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(expected.size())),
+                  expected);
+        expectEscEnding(lines, expected.size());
+        EXPECT_EQ(demo.err, "");
+    }
+}
+
+// A FIFO in place of the pack or the music would block open() until a
+// writer came: each is refused at once with that file's own message.
+TEST_F(DemoProcess, SpecialFilesBesideTheDemoAreRefusedWithoutWaiting) {
+    const fs::path pack = bin.file("stuff.dat");
+    const fs::path music = bin.file("zene.ogg");
+    for (const fs::path& file : {pack, music}) {
+        SCOPED_TRACE(file.filename().string());
+        const fs::path kept = work.path / file.filename();
+        fs::rename(file, kept);
+        ASSERT_EQ(testsupport::run({"/usr/bin/mkfifo", file.string()}).status, 0);
+        const std::string expected = file == pack ? "fatal error: file not found: " + pack.string() + "\n"
+                                                  : "oke\n" + deviceLine + "\ncannot play the music file " +
+                                                        music.string() + "\n";
+        EXPECT_EQ(quickFailure({}), expected);
+        EXPECT_EQ(status, 1) << "-1: still waiting";
+        EXPECT_EQ(err, "");
+        fs::remove(file);
+        fs::rename(kept, file);
+    }
+}
+
+// The disk driver with an output file it cannot create: the device cannot
+// start, which is why the music cannot play, and the report says so.
+TEST_F(DemoProcess, AnAudioDeviceThatCannotStartIsNamed) {
+    const std::string disk = "default output (SDL disk)";
+    EXPECT_EQ(quickFailure({{"SDL_AUDIODRIVER", "disk"},
+                            {"SDL_DISKAUDIOFILE", (work.path / "no" / "such" / "out.raw").string()}}),
+              "oke\nplaying @ " + disk + "\ncannot start the audio device: " + disk + "\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, "");
+}
+
+// Pictures the decoder must not be handed: one whose Huffman table declares
+// more codes than the decoder's tables hold, and 200 bytes that declare
+// 11328 x 63743 pixels. Both are decode failures, reported when the texture
+// is made from them.
+TEST_F(DemoProcess, CraftedPicturesEndTheStartWithTheDecodeFailure) {
+    const fs::path pack = bin.file("stuff.dat");
+    const std::vector<std::uint8_t> good = testsupport::readFile(pack);
+    const std::string name = "Data/background1_2048_1280_flipped.jpg";  // the first texture loaded
+    const std::vector<PackEntry> entries = packEntries(good);
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const PackEntry& e) { return e.name == name; });
+    ASSERT_NE(it, entries.end());
+
+    packtest::TestJpeg tooManyCodes;
+    tooManyCodes.acCounts = {0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255};
+    packtest::TestJpeg huge;
+    huge.width = 11328;
+    huge.height = 63743;
+    for (const packtest::TestJpeg& picture : {tooManyCodes, huge}) {
+        SCOPED_TRACE(picture.width);
+        std::vector<std::uint8_t> bad(good.begin(), good.begin() + static_cast<long>(it->header));
+        std::vector<std::uint8_t> entry = packtest::buildPack({{name, picture.build(), 1}});
+        bad.insert(bad.end(), entry.begin(), entry.end());
+        bad.insert(bad.end(), good.begin() + static_cast<long>(it->header + 88 + it->length), good.end());
+        testsupport::writeFile(pack, bad);
+        EXPECT_EQ(quickFailure({}), "oke\n" + deviceLine + "\n");
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(err, "tovenquist: fromRight: the image could not be decoded\n");
+    }
+}
+
+// 40 MB of zero bytes after the music's last page: the start-up takes no
+// more than 2 s longer than with the clean file (the decoder's own search
+// for the last page took minutes), and the music plays.
+TEST_F(DemoProcess, MusicWithJunkAfterItsLastPageStartsAsQuickly) {
+    const fs::path music = bin.file("zene.ogg");
+    const std::vector<std::uint8_t> clean = testsupport::readFile(music);
+    std::vector<std::uint8_t> junk = clean;
+    junk.resize(clean.size() + 40000000, 0);
+
+    // Seconds to "shaders linked ok"; the demo then plays and ends on ESC.
+    auto startUp = [&](const std::vector<std::uint8_t>& track) {
+        testsupport::writeFile(music, track);
+        const auto begin = std::chrono::steady_clock::now();
+        Child demo = start();
+        EXPECT_TRUE(demo.waitForLine(linkedLine, startUpLimit)) << demo.out << demo.err;
+        const double seconds = Seconds(std::chrono::steady_clock::now() - begin).count();
+        demo.readFor(Seconds(1));
+        EXPECT_TRUE(demo.running()) << demo.out << demo.err;
+        EXPECT_EQ(xdotool({"key", "Escape"}), 0);
+        EXPECT_EQ(demo.finish(endLimit), 0) << demo.err;
+        EXPECT_EQ(demo.err, "");
+        return seconds;
+    };
+    // The fastest of up to three runs each, taken by turns, against the
+    // changing load of a shared machine (the junk costs a tenth of a second).
+    double cleanSeconds = 1e9, junkSeconds = 1e9;
+    for (int pair = 0; pair < 3 && (pair == 0 || junkSeconds >= cleanSeconds + 2.0); ++pair) {
+        cleanSeconds = std::min(cleanSeconds, startUp(clean));
+        junkSeconds = std::min(junkSeconds, startUp(junk));
+    }
+    RecordProperty("clean_start_up_s", std::to_string(cleanSeconds));
+    RecordProperty("junk_start_up_s", std::to_string(junkSeconds));
+    EXPECT_LT(junkSeconds, cleanSeconds + 2.0) << "clean " << cleanSeconds << " s, with junk " << junkSeconds << " s";
 }
 
 }  // namespace

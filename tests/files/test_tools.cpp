@@ -3,6 +3,7 @@
 // files in another.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -268,4 +269,98 @@ TEST_F(Tools, DigestToolStopsAtAFileItCannotRead) {
     EXPECT_EQ(d.status, 1);
     EXPECT_EQ(lines(d.out).size(), 1u) << d.out;
     EXPECT_EQ(d.err.rfind("packdigest: cannot open Rec/none.txt", 0), 0u) << d.err;
+}
+
+// Files under /proc report a size of 0 (or a guess): both tools read every
+// file to its end.
+TEST_F(Tools, ToolsReadFilesToTheirEnd) {
+    const std::vector<std::uint8_t> content = testsupport::readFile("/proc/version");
+    ASSERT_FALSE(content.empty());
+    testsupport::writeFile(work.path / "version", content);
+    RunResult d = runTool(digest, {"/proc/version", "version"}, work.path);
+    ASSERT_EQ(d.status, 0) << d.err;
+    std::vector<std::string> got = lines(d.out);
+    ASSERT_EQ(got.size(), 3u) << d.out;
+    ASSERT_EQ(got[1].rfind("version -> ", 0), 0u);
+    EXPECT_EQ(got[0], "/proc/version -> " + got[1].substr(11));
+
+    RunResult w = runTool(writer, {"/proc/version"}, work.path);
+    ASSERT_EQ(w.status, 0) << w.err;
+    std::vector<std::string> out = lines(w.out);
+    ASSERT_EQ(out.size(), 6u) << w.out;
+    EXPECT_EQ(out[2], "size = " + std::to_string(content.size()));
+    RunResult c = runTool(checker, {"/proc/version"}, work.path);
+    ASSERT_EQ(c.status, 0) << c.out << c.err;
+    EXPECT_EQ(lines(c.out).back(),
+              "/proc/version: " + std::to_string(content.size()) + " bytes " + plainDigest(content));
+}
+
+// A FIFO would block open() until a writer came, and a device can read for
+// ever: the tools and the start-up refuse what is not a regular file at once.
+TEST_F(Tools, SpecialFilesAreRefusedWithoutWaiting) {
+    ASSERT_EQ(writeAll().status, 0);
+    const fs::path fifo = work.path / "fifo";
+    ASSERT_EQ(runTool("/usr/bin/mkfifo", {fifo.string()}, work.path).status, 0);
+    struct Case {
+        fs::path program;
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {digest, {"Rec/params.txt", "fifo"}, "Rec/params.txt -> ", "packdigest: cannot read fifo: not a file\n"},
+        {digest, {"/dev/zero"}, "", "packdigest: cannot read /dev/zero: not a file\n"},
+        {writer, {"Rec/params.txt", "fifo"}, "output = ", "packwriter: not a file: fifo\n"},
+        {checker, {}, "fatal error: file not found: " + pack().string() + "\n", ""},
+    };
+    const std::vector<std::uint8_t> before = testsupport::readFile(pack());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program.filename().string() + " " + (c.args.empty() ? "" : c.args.back()));
+        if (c.program == checker) {
+            fs::remove(pack());
+            ASSERT_EQ(runTool("/usr/bin/mkfifo", {pack().string()}, work.path).status, 0);
+        }
+        std::vector<std::string> args{"20", c.program.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunResult r = runTool("/usr/bin/timeout", args, work.path);
+        EXPECT_EQ(r.status, 1) << "124: still waiting after 20 s";
+        EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << r.out;
+        EXPECT_EQ(r.out.find("ok."), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, c.err);
+        if (c.program == writer) {
+            EXPECT_EQ(testsupport::readFile(pack()), before) << "the old pack stays whole";
+        }
+    }
+}
+
+// The writer interrupted while it writes: its temporary file goes with it
+// and the old pack stays as it was.
+TEST_F(Tools, WriterStoppedBySignalLeavesNoTemporaryFile) {
+    ASSERT_EQ(writeAll().status, 0);
+    const std::vector<std::uint8_t> before = testsupport::readFile(pack());
+    fs::resize_file([&] {
+        testsupport::writeFile(work.path / "big", {});
+        return work.path / "big";
+    }(), std::uintmax_t{128} << 20);
+    for (const char* signal : {"INT", "TERM"}) {
+        SCOPED_TRACE(signal);
+        // Signalled as soon as it starts on the big input, which takes it a
+        // while to read, digest and write. (A shell's background job starts
+        // with interrupts ignored, which the writer keeps: it is started with
+        // them at their default here.)
+        const std::string script =
+            "python3 -c 'import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); "
+            "os.execv(sys.argv[1], sys.argv[1:])' '" +
+            writer.string() + "' Rec/params.txt big > out 2>&1 & pid=$!; " +
+            "until grep -q '^processing big' out; do sleep 0.01; done; " + "kill -" + signal +
+            " $pid; wait $pid; echo $?";
+        RunResult r = runTool("/usr/bin/timeout", {"60", "/bin/sh", "-c", script}, work.path);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, std::string(signal) == "INT" ? "130\n" : "143\n") << "ended by the signal";
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(bin.path)) left.push_back(e.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"packcheck", "packdigest", "packwriter", "stuff.dat"}));
+        EXPECT_EQ(testsupport::readFile(pack()), before);
+    }
 }

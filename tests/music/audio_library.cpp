@@ -113,6 +113,66 @@ TEST_F(LibraryTest, FilesThatCannotBePlayedAreRefused) {
     EXPECT_EQ(BASS_ChannelGetLength(stream), 7232400u * 4);
 }
 
+// Special files are refused without waiting on them, a file beyond 256 MiB
+// is refused from its size, and junk after the last page is cut off without
+// the decoder's search for the last page (quadratic in the junk).
+TEST_F(LibraryTest, HostileFilesAreRefusedOrCutQuickly) {
+    const TempDir scratch;
+    const std::string dir = scratch.str();
+    const auto run = [](const std::string& command) {
+        return testsupport::run({"sh", "-c", command}).status == 0;
+    };
+    const std::string fifo = dir + "/fifo.ogg";
+    ASSERT_TRUE(run("mkfifo " + fifo));
+    const std::string huge = dir + "/huge.ogg";
+    ASSERT_TRUE(run("cp " + track + " " + huge + " && truncate -s 300M " + huge));
+    const std::string zeros = dir + "/zeros.ogg";
+    ASSERT_TRUE(run("cp " + track + " " + zeros + " && head -c 40000000 /dev/zero >> " + zeros));
+    // Text junk with a capture pattern in every line, and junk made of
+    // nothing but capture patterns and zero bytes (beyond what is checked).
+    const std::string text = dir + "/text.ogg";
+    ASSERT_TRUE(run("cp " + track + " " + text + " && yes 'OggS, or so it says' | head -c 20000000 >> " + text));
+    const std::string fakes = dir + "/fakes.ogg";
+    ASSERT_TRUE(run("cp " + track + " " + fakes + " && yes OggS | tr '\\n' '\\0' | head -c 40000000 >> " + fakes));
+    const std::string halfPage = dir + "/halfpage.ogg";  // the last page cut in two
+    const std::vector<unsigned char> bytes = readFile(track);
+    ASSERT_TRUE(run("head -c " + std::to_string(bytes.size() - 100) + " " + track + " > " + halfPage));
+
+    struct Case {
+        std::string file;
+        int error;  // 0: plays
+        std::uint64_t bytes;
+    };
+    const Case cases[] = {
+        {fifo, bassErrorFileOpen, 0},
+        {"/dev/zero", bassErrorFileOpen, 0},
+        {dir, bassErrorFileOpen, 0},
+        {huge, bassErrorFileFormat, 0},
+        {zeros, 0, 7232400u * 4},
+        {text, 0, 7232400u * 4},
+        {fakes, bassErrorFileFormat, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const double start = nowMs();
+        std::uint32_t stream = BASS_StreamCreateFile(0, c.file.c_str(), 0, 0, 4);
+        EXPECT_LT(nowMs() - start, 1000.0);
+        if (c.error != 0) {
+            EXPECT_EQ(stream, 0u);
+            EXPECT_EQ(BASS_ErrorGetCode(), c.error);
+            continue;
+        }
+        ASSERT_NE(stream, 0u);
+        EXPECT_EQ(BASS_ChannelGetLength(stream), c.bytes);
+        EXPECT_EQ(BASS_StreamFree(stream), 1);
+    }
+    // A cut last page: the stream ends with the page before it.
+    std::uint32_t cut = BASS_StreamCreateFile(0, halfPage.c_str(), 0, 0, 4);
+    ASSERT_NE(cut, 0u);
+    EXPECT_LT(BASS_ChannelGetLength(cut), 7232400u * 4);
+    EXPECT_GT(BASS_ChannelGetLength(cut), 7000000u * 4);
+}
+
 TEST_F(LibraryTest, SeeksOutsideTheStreamAreRefusedAndOthersLandOnFrames) {
     const TempDir scratch;
     const std::string file = makeOgg(scratch.str(), "seek.ogg", 2.0, 44100, 2);

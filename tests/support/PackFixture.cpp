@@ -42,6 +42,50 @@ std::unique_ptr<testsupport::TempDir> installPack(const std::vector<NamedBytes>&
     return dir;
 }
 
+namespace {
+
+void put16(std::vector<std::uint8_t>& out, int v) {
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+}
+
+void jpegSegment(std::vector<std::uint8_t>& out, int marker, const std::vector<std::uint8_t>& body) {
+    out.push_back(0xFF);
+    out.push_back(static_cast<std::uint8_t>(marker));
+    put16(out, static_cast<int>(body.size()) + 2);
+    out.insert(out.end(), body.begin(), body.end());
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> TestJpeg::build() const {
+    std::vector<std::uint8_t> out{0xFF, 0xD8};
+    if (defineQuant) {
+        std::vector<std::uint8_t> q{0x00};
+        q.insert(q.end(), 64, 1);
+        jpegSegment(out, 0xDB, q);
+    }
+    out.insert(out.end(), between.begin(), between.end());
+    std::vector<std::uint8_t> frame{8};
+    put16(frame, height);
+    put16(frame, width);
+    frame.insert(frame.end(), {1, 1, 0x11, 0});
+    jpegSegment(out, 0xC0, frame);
+    std::vector<std::uint8_t> tables{0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    if (defineAc) {
+        tables.push_back(0x10);
+        tables.insert(tables.end(), acCounts.begin(), acCounts.end());
+        int codes = 0;
+        for (std::uint8_t c : acCounts) codes += c;
+        tables.insert(tables.end(), static_cast<std::size_t>(codes), 0);
+    }
+    jpegSegment(out, 0xC4, tables);
+    jpegSegment(out, 0xDA, {1, 1, static_cast<std::uint8_t>(scanAcTable), 0, 63, 0});
+    out.insert(out.end(), scanData.begin(), scanData.end());
+    if (endMarker) out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
 std::string hexOf(const std::uint8_t* bytes, std::size_t n) {
     static const char* digits = "0123456789abcdef";
     std::string out;

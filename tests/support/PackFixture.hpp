@@ -46,6 +46,24 @@ inline void stdoutToStderr() {
     ::dup2(2, 1);
 }
 
+// A one-component baseline JPEG built segment by segment, for crafting bad
+// ones: quantization table 0, the frame header, a DC and an AC Huffman
+// table (one code each unless acCounts says otherwise), one scan over
+// scanData, the end-of-image marker.
+struct TestJpeg {
+    int width = 16;
+    int height = 16;
+    std::vector<std::uint8_t> acCounts = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    bool defineAc = true;
+    bool defineQuant = true;
+    int scanAcTable = 0;
+    std::vector<std::uint8_t> scanData = std::vector<std::uint8_t>(8, 0x00);
+    bool endMarker = true;
+    std::vector<std::uint8_t> between;  // bytes after the quantization table
+
+    std::vector<std::uint8_t> build() const;
+};
+
 // Lower-case hexadecimal of n bytes, in order.
 std::string hexOf(const std::uint8_t* bytes, std::size_t n);
 
