@@ -439,4 +439,11 @@ PackStream seekPackedEntry(std::string_view name) {
     return stream;
 }
 
+// ---- text forms ------------------------------------------------------------
+
+std::string showFormat(const Format& format, int level) { return textform::shown(format, level); }
+std::string showFile(const File& file, int level) { return textform::shown(file, level); }
+std::string showFormatList(const std::vector<Format>& formats) { return textform::shown(formats); }
+std::string showFileList(const std::vector<File>& files) { return textform::shown(files); }
+
 }  // namespace files::packed

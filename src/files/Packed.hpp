@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "files/MD5.hpp"
+#include "util/TextForm.hpp"
 
 namespace files::packed {
 
@@ -190,4 +191,36 @@ PackStream seekPackedEntry(std::string_view name);
 using PackFailureHandler = void (*)(std::string_view message);
 void setPackFailureHandler(PackFailureHandler handler);
 
+// ---- text forms ------------------------------------------------------------
+
+// "Format {isEncrypted = True, isCompressed = False}" and
+// "File {f_name = \"Rec/params.txt\", f_hash = 00000000:...:00000000,
+// f_format = Format {...}, f_len = 2, f_offset = 88}": the name as a quoted
+// literal, the digest as showMD5 gives it, numbers in decimal. At level 11 or
+// more the whole text is in parentheses. Lists: "[" the records at level 0
+// separated by "," "]".
+std::string showFormat(const Format& format, int level = 0);
+std::string showFile(const File& file, int level = 0);
+std::string showFormatList(const std::vector<Format>& formats);
+std::string showFileList(const std::vector<File>& files);
+
 }  // namespace files::packed
+
+// The digest prints bare, as showMD5 gives it (it has no reader).
+template <>
+struct textform::Form<files::md5::MD5> {
+    static void show(std::string& out, const files::md5::MD5& digest, int) { out.append(files::md5::showMD5(digest)); }
+};
+template <>
+struct textform::Form<files::packed::Format> : textform::RecordForm<files::packed::Format> {
+    static constexpr std::string_view name = "Format";
+    static auto fields(auto& f) { return std::tuple{field("isEncrypted", f.isEncrypted), field("isCompressed", f.isCompressed)}; }
+};
+template <>
+struct textform::Form<files::packed::File> : textform::RecordForm<files::packed::File> {
+    static constexpr std::string_view name = "File";
+    static auto fields(auto& f) {
+        return std::tuple{field("f_name", f.f_name), field("f_hash", f.f_hash), field("f_format", f.f_format),
+                          field("f_len", f.f_len), field("f_offset", f.f_offset)};
+    }
+};

@@ -101,28 +101,16 @@ float paramPhase(const std::string& paramName, const std::string& oscName) {
     return static_cast<float>(oscillatorPhase(oscName, paramValue(paramName) - 0.5f));
 }
 
-std::string showWave(const Wave& wave, int precedence) {
-    return std::visit(Overloaded{
-                          [](Sin) { return std::string("Sin"); },
-                          [](Saw) { return std::string("Saw"); },
-                          [](SawUp) { return std::string("SawUp"); },
-                          [&](DistSin d) {
-                              std::string gain = textform::showFloat(d.gain);
-                              if (!std::isnan(d.gain) && std::signbit(d.gain)) gain = "(" + gain + ")";
-                              std::string text = "DistSin " + gain;
-                              return precedence >= 11 ? "(" + text + ")" : text;
-                          },
-                      },
-                      wave);
+std::string showWave(const Wave& wave, int precedence) { return textform::shown(wave, precedence); }
+
+std::string showWaveList(const std::vector<Wave>& waves) { return textform::shown(waves); }
+
+std::optional<textform::Parsed<Wave>> readWave(std::string_view text, int precedence) {
+    return textform::readPrefix<Wave>(text, 0, precedence);
 }
 
-std::string showWaveList(const std::vector<Wave>& waves) {
-    std::string text = "[";
-    for (std::size_t i = 0; i < waves.size(); ++i) {
-        if (i > 0) text += ",";
-        text += showWave(waves[i], 0);
-    }
-    return text + "]";
+std::optional<textform::Parsed<std::vector<Wave>>> readWaveList(std::string_view text) {
+    return textform::readPrefix<std::vector<Wave>>(text);
 }
 
 }  // namespace recording

@@ -8,10 +8,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "state/Cells.hpp"
+#include "util/TextForm.hpp"
 
 namespace recording {
 
@@ -69,4 +71,38 @@ std::string showWave(const Wave& wave, int precedence = 0);
 // "[" + the waves at precedence 0, separated by "," + "]".
 std::string showWaveList(const std::vector<Wave>& waves);
 
+// Reads those forms in any number of extra parentheses: a DistSin with any
+// number as its gain, unparenthesised only at precedence 10 or below. The
+// wave and the offset just after it, or none.
+std::optional<textform::Parsed<Wave>> readWave(std::string_view text, int precedence = 0);
+std::optional<textform::Parsed<std::vector<Wave>>> readWaveList(std::string_view text);
+
 }  // namespace recording
+
+template <>
+struct textform::Form<recording::Wave> {
+    static void show(std::string& out, const recording::Wave& wave, int prec) {
+        if (const auto* d = std::get_if<recording::DistSin>(&wave))
+            showApplication(out, prec, "DistSin", d->gain);
+        else
+            out.append(std::holds_alternative<recording::Sin>(wave) ? "Sin"
+                       : std::holds_alternative<recording::Saw>(wave) ? "Saw"
+                                                                       : "SawUp");
+    }
+    static bool read(Reader& in, int prec, recording::Wave& wave) {
+        return parens(in, prec, [&](int p) {
+            if (in.identifier("Sin")) {
+                wave = recording::Sin{};
+            } else if (in.identifier("Saw")) {
+                wave = recording::Saw{};
+            } else if (in.identifier("SawUp")) {
+                wave = recording::SawUp{};
+            } else {
+                recording::DistSin d;
+                if (!readApplication(in, p, "DistSin", d.gain)) return false;
+                wave = d;
+            }
+            return true;
+        });
+    }
+};

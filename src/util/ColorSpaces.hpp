@@ -5,6 +5,13 @@
 
 #include <array>
 #include <concepts>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "util/TextForm.hpp"
 
 namespace data::colorspaces {
 
@@ -62,4 +69,43 @@ concept ColorSpace = requires(const C& c, const RGB& rgb) {
     { fromRGB<C>(rgb) } -> std::same_as<C>;
 };
 
+// Text forms: "RGB {unRGB = (1.0,0.5,0.0)}" (likewise HSL/unHSL, HSV/unHSV),
+// in parentheses at precedence 11 or more; lists "[...,...]". Reading takes
+// exactly that token sequence (the field label included), in any number of
+// extra parentheses, unparenthesised at precedence 11 or less; components
+// are any numbers. No reading is none, without a message.
+template <ColorSpace C>
+std::string showColor(const C& colour, int prec = 0) {
+    return textform::shown(colour, prec);
+}
+template <ColorSpace C>
+std::string showColorList(const std::vector<C>& colours) {
+    return textform::shown(colours);
+}
+// The colour and the offset just after it in text (the rest is text.substr(end)).
+template <ColorSpace C>
+std::optional<textform::Parsed<C>> readColor(std::string_view text, int prec = 0) {
+    return textform::readPrefix<C>(text, 0, prec);
+}
+template <ColorSpace C>
+std::optional<textform::Parsed<std::vector<C>>> readColorList(std::string_view text) {
+    return textform::readPrefix<std::vector<C>>(text);
+}
+
 }  // namespace data::colorspaces
+
+template <>
+struct textform::Form<data::colorspaces::RGB> : textform::RecordForm<data::colorspaces::RGB> {
+    static constexpr std::string_view name = "RGB";
+    static auto fields(auto& c) { return std::tuple{field("unRGB", c.unRGB)}; }
+};
+template <>
+struct textform::Form<data::colorspaces::HSL> : textform::RecordForm<data::colorspaces::HSL> {
+    static constexpr std::string_view name = "HSL";
+    static auto fields(auto& c) { return std::tuple{field("unHSL", c.unHSL)}; }
+};
+template <>
+struct textform::Form<data::colorspaces::HSV> : textform::RecordForm<data::colorspaces::HSV> {
+    static constexpr std::string_view name = "HSV";
+    static auto fields(auto& c) { return std::tuple{field("unHSV", c.unHSV)}; }
+};

@@ -1,5 +1,12 @@
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +152,71 @@ TEST(WaveText, PrintedForms) {
     EXPECT_EQ(recording::showWaveList({}), "[]");
     EXPECT_EQ(recording::showWaveList({recording::Saw{}, DistSin{-1.5f}, DistSin{4.0f}}),
               "[Saw,DistSin (-1.5),DistSin 4.0]");
+}
+
+// The wave's text, "DistSin g" with the gain's bits, or "none".
+std::string readBack(std::string_view text, int precedence = 0) {
+    auto got = recording::readWave(text, precedence);
+    if (!got) return "none";
+    if (got->end != text.size()) return "partial";
+    return std::visit(
+        [](const auto& w) -> std::string {
+            using W = std::decay_t<decltype(w)>;
+            if constexpr (std::is_same_v<W, recording::DistSin>)
+                return std::isnan(w.gain) ? "DistSin NaN" : "DistSin " + std::to_string(std::bit_cast<std::uint32_t>(w.gain));
+            else if constexpr (std::is_same_v<W, recording::Sin>)
+                return "Sin";
+            else if constexpr (std::is_same_v<W, recording::Saw>)
+                return "Saw";
+            else
+                return "SawUp";
+        },
+        got->value);
+}
+
+std::string gainBits(float g) { return "DistSin " + std::to_string(std::bit_cast<std::uint32_t>(g)); }
+
+TEST(WaveText, Readings) {
+    struct Case {
+        const char* text;
+        int precedence;
+        std::string wave;
+    } cases[] = {
+        {"Sin", 0, "Sin"},
+        {" ( Saw )", 0, "Saw"},
+        {"SawUp", 11, "SawUp"},
+        {"((SawUp))", 0, "SawUp"},
+        {"DistSin 2.0", 0, gainBits(2.0f)},
+        {"DistSin 2.0", 10, gainBits(2.0f)},
+        {"DistSin (-0.5)", 0, gainBits(-0.5f)},
+        {"DistSin -0.5", 0, gainBits(-0.5f)},
+        {"DistSin\n((0x2))", 0, gainBits(2.0f)},
+        {"(DistSin 2)", 11, gainBits(2.0f)},
+        {"DistSin (-0.0)", 0, gainBits(-0.0f)},
+        {"DistSin NaN", 0, "DistSin NaN"},
+        {"DistSin (-Infinity)", 0, gainBits(-std::numeric_limits<float>::infinity())},
+        {"DistSin 2.0", 11, "none"},
+        {"sin", 0, "none"},
+        {"DistSin", 0, "none"},
+        {"DistSin x", 0, "none"},
+        {"DistSin True", 0, "none"},
+        {"Sin 2.0", 0, "partial"},
+        {"(DistSin) 2.0", 0, "none"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(readBack(c.text, c.precedence), c.wave) << c.text << " at " << c.precedence;
+}
+
+TEST(WaveText, PrintedListsReadBack) {
+    using recording::DistSin;
+    const std::vector<recording::Wave> waves = {recording::Saw{}, DistSin{-1.5f}, DistSin{4.0f}, recording::Sin{},
+                                                recording::SawUp{}, DistSin{1.0f / 3.0f}};
+    const std::string text = recording::showWaveList(waves);
+    auto back = recording::readWaveList(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(recording::showWaveList(back->value), text);
+    EXPECT_TRUE(recording::readWaveList(" [ ] "));
+    EXPECT_FALSE(recording::readWaveList("[Saw,]"));
+    EXPECT_FALSE(recording::readWaveList("[Saw DistSin 1]"));
 }
 
 }  // namespace
