@@ -150,7 +150,9 @@ void checkFramebufferStatus(const std::string& label) {
     failure::printLine(label + " " + text);
 }
 
-float getBeat() { return ((globalstate::musicLink().positionMs() - 2000.0f) * 138.0f) / 60000.0f; }
+float beatAtMs(float ms) { return ((ms - 2000.0f) * 138.0f) / 60000.0f; }
+
+float getBeat() { return beatAtMs(globalstate::musicLink().positionMs()); }
 
 }  // namespace demo::common
 

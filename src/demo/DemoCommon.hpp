@@ -24,6 +24,10 @@ float wholePower(float x, int n);
 // Each component c becomes floor(c * 10.5) * 0.095238097.
 std::array<float, 4> quantizeColor(const std::function<std::array<float, 4>(float)>& f, float x);
 
+// The beat at a music position, ((ms - 2000) * 138) / 60000 in single
+// precision.
+float beatAtMs(float ms);
+
 // The noise value for the music position ms: entry ceil((ms - 2000) * rate).
 float noiseJitterAt(float ms, float rate);
 float noiseJitter(float rate);
@@ -51,6 +55,6 @@ void fullScreenQuad();
 void drawGrowingIntoAlpha(float timeScale, float t);
 void perspectiveSetup(float fov, std::pair<float, float> nearFar);
 void checkFramebufferStatus(const std::string& label);
-float getBeat();
+float getBeat();  // beatAtMs of the music position now
 
 }  // namespace demo::common

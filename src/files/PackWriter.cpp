@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "files/ExePath.hpp"
+#include "files/ReplaceFile.hpp"
 #include "util/Failure.hpp"
 
 namespace files::packwriter {
@@ -30,38 +31,6 @@ void writeAll(int fd, const std::uint8_t* data, std::size_t length, const std::s
         done += static_cast<std::size_t>(n);
     }
 }
-
-// The output under construction: removed unless committed.
-struct TemporaryOutput {
-    std::string finalPath;
-    std::string path;
-    int fd = -1;
-
-    explicit TemporaryOutput(const std::string& target) : finalPath(target) {
-        std::string pattern = target + ".XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        fd = ::mkstemp(name.data());
-        if (fd < 0) ioError("create", target);
-        path = name.data();
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        if (::fchmod(fd, 0666 & ~mask) != 0) ioError("create", target);
-    }
-    TemporaryOutput(const TemporaryOutput&) = delete;
-    TemporaryOutput& operator=(const TemporaryOutput&) = delete;
-    ~TemporaryOutput() {
-        if (fd >= 0) ::close(fd);
-        if (!path.empty()) ::unlink(path.c_str());
-    }
-    void commit() {
-        int f = fd;
-        fd = -1;
-        if (::close(f) != 0) ioError("write", finalPath);
-        if (::rename(path.c_str(), finalPath.c_str()) != 0) ioError("rename to", finalPath);
-        path.clear();
-    }
-};
 
 // Opens a regular file for reading and takes its size.
 struct Input {
@@ -123,13 +92,13 @@ int writePackFile(const std::vector<std::string>& arguments) {
     exepath::initBasePath();
     std::string outputPath = exepath::joinPath(exepath::getBasePath(), packed::packFileName);
     failure::printLine("output = " + outputPath);
-    TemporaryOutput output(outputPath);
+    replacefile::Replacement output(outputPath);
     std::int64_t packSize = 0;
     for (const std::string& name : arguments) {
         struct stat info {};
         if (::stat(name.c_str(), &info) != 0) failure::fatalError("no such file: " + name);
         if (!S_ISREG(info.st_mode)) failure::fatalError("not a file: " + name);
-        packed::File entry = packOneFile(output.fd, name, packSize);
+        packed::File entry = packOneFile(output.fd(), name, packSize);
         packSize += static_cast<std::int64_t>(packed::entryHeaderSize) + entry.f_len;
     }
     output.commit();

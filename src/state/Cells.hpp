@@ -1,10 +1,11 @@
-// The three kinds of process-wide cell: value cells, set-once slots and the
-// eight-float slot arrays. The named cells themselves live in
+// The three kinds of process-wide cell: value cells (some of which may hold
+// a deferred computation), set-once slots and the eight-float slot arrays. The named cells themselves live in
 // state/GlobalState.hpp; each is created on first use and never destroyed.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,6 +35,45 @@ public:
 
 private:
     T value_;
+};
+
+// A value cell that may hold a deferred computation in place of its value
+// (a file's text that is parsed only when the value is first needed). The
+// first read runs the computation and keeps its result in the cell; a
+// computation that fails stays in the cell and fails again at every read,
+// until the cell is replaced.
+template <class T>
+class DeferredCell {
+public:
+    explicit DeferredCell(T initial) : value_(std::move(initial)) {}
+    DeferredCell(const DeferredCell&) = delete;
+    DeferredCell& operator=(const DeferredCell&) = delete;
+
+    const T& read() const {
+        if (pending_) {
+            value_ = pending_();
+            pending_ = nullptr;
+        }
+        return value_;
+    }
+    void replace(T value) {
+        pending_ = nullptr;
+        value_ = std::move(value);
+    }
+    // Drops the old value; the computation runs at the next read.
+    void replaceDeferred(std::function<T()> compute) {
+        value_ = T{};
+        pending_ = std::move(compute);
+    }
+    template <class F>
+    void update(F&& f) {
+        replace(f(read()));
+    }
+    bool isDeferred() const { return static_cast<bool>(pending_); }
+
+private:
+    mutable T value_;
+    mutable std::function<T()> pending_;
 };
 
 // Fatal programming errors of set-once slots; the message names the slot.
@@ -71,6 +111,8 @@ class SlotArray {
 public:
     float read(std::int32_t index) const;
     void write(std::int32_t index, float value);
+    // A copy of the eight values, slot 0 first.
+    std::array<float, paramChannelCount> snapshot() const { return values_; }
 
 private:
     std::array<float, paramChannelCount> values_{};

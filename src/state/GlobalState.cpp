@@ -36,6 +36,11 @@ void SlotArray::write(std::int32_t index, float value) {
         static auto* cell = new ValueCell<type>(__VA_ARGS__); \
         return *cell;                                \
     }
+#define TOVEN_DEFERRED_CELL(name, type, ...)            \
+    DeferredCell<type>& name() {                        \
+        static auto* cell = new DeferredCell<type>(__VA_ARGS__); \
+        return *cell;                                   \
+    }
 #define TOVEN_SLOT(name, type)                          \
     SetOnceSlot<type>& name() {                         \
         static auto* slot = new SetOnceSlot<type>(#name); \
@@ -57,7 +62,7 @@ TOVEN_VALUE_CELL(editListCell, std::vector<EditPoint>, std::vector<EditPoint>{})
 TOVEN_VALUE_CELL(numberListCell, std::vector<std::int32_t>, defaultNumberList())
 TOVEN_VALUE_CELL(editNameCell, std::string, "dummy")
 TOVEN_VALUE_CELL(playRangeCell, PlayRange, PlayRange{0.0f, 382.5f})
-TOVEN_VALUE_CELL(paramSetCell, ParamSet, ParamSet{})
+TOVEN_DEFERRED_CELL(paramSetCell, ParamSet, ParamSet{})
 TOVEN_VALUE_CELL(pendingEventsCell, PendingEvents, PendingEvents{})
 
 TOVEN_VALUE_CELL(spareFlagCell1, bool, false)
@@ -86,7 +91,7 @@ TOVEN_SLOT(spareCell5, GLName)
 TOVEN_SLOT(spareCell6, GLName)
 TOVEN_SLOT(spareMapCell, SpareMap)
 
-TOVEN_VALUE_CELL(sceneStoreCell, SceneStore, SceneStore{})
+TOVEN_DEFERRED_CELL(sceneStoreCell, SceneStore, SceneStore{})
 TOVEN_VALUE_CELL(sceneHatterCell, Hatter, Hatter{true, true, true})
 TOVEN_VALUE_CELL(sceneCamCell, Targeted, defaultCamFrame)
 TOVEN_VALUE_CELL(sceneUiviewCell, Targeted, defaultUiviewFrame)
@@ -97,6 +102,7 @@ TOVEN_VALUE_CELL(sceneHatTrafoCell, Targeted, defaultHatTrafoFrame)
 TOVEN_VALUE_CELL(sceneOjjektCell, std::string, defaultOjjekt)
 
 #undef TOVEN_VALUE_CELL
+#undef TOVEN_DEFERRED_CELL
 #undef TOVEN_SLOT
 
 SlotArray& playSlotArray() {
