@@ -1,14 +1,13 @@
 // The authoring loop against the real music player, our audio library and
 // SDL's dummy output, which plays in real time.
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "Process.hpp"
+#include "PlayerTone.hpp"
 #include "demo/Authoring.hpp"
 #include "music/MusicPlayer.hpp"
 #include "state/Clock.hpp"
@@ -56,15 +55,7 @@ gs::MusicLink watchedPlayer() {
 }
 
 TEST(AuthoringPlayer, LoopWrapsAtTheRangesEndAndResumesAtItsStart) {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const std::string path = testing::TempDir() + "authoring_tone.ogg";
-    const testsupport::RunResult made =
-        testsupport::run({"sox", "-q", "-n", "-r", "44100", "-c", "2", path, "synth", "8", "sine", "440"});
-    ASSERT_EQ(made.status, 0) << made.err;
-    ASSERT_EQ(musicplayer::musicCheckVersion(), 1);
-    ASSERT_GE(musicplayer::musicDeviceCount(), 1);
-    ASSERT_EQ(musicplayer::musicInit(1), 1);
-    ASSERT_EQ(musicplayer::musicLoadFile(path.c_str()), 1);
+    ASSERT_NO_FATAL_FAILURE(testsupport::openPlayerWithTone("authoring_tone.ogg"));
     gs::setMusicLink(watchedPlayer());
 
     // Beats 1 to 3: 2434.78 ms to 3304.35 ms into the music.

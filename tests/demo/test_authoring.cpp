@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -119,7 +120,8 @@ TEST_F(Authoring, LoopRunsOnlyOnceTheRangeHasEnded) {
 
 TEST_F(Authoring, WrapPausesRewindsSeeksToTheRangesStartAndResumes) {
     // Events at beats 15, 16 and 17: rewinding to 16 applies two of them.
-    gs::paramSetCell().replace({{15.0f, false, "a", 0, 1.0f}, {16.0f, false, "a", 1, 2.0f}, {17.0f, false, "a", 2, 3.0f}});
+    gs::paramSetCell().replace(
+        {{15.0f, false, "a", 0, 1.0f}, {16.0f, false, "a", 1, 2.0f}, {17.0f, false, "a", 2, 3.0f}});
     gs::playRangeCell().replace({16.0f, 20.0f});
     gs::paramValuesCell().replace({});
     position = 2000.0f + gs::beatsToMs(20.0f) + 5.0f;
@@ -182,15 +184,8 @@ protected:
     void SetUp() override {
         Authoring::SetUp();
         testsupport::ensureGlContext();
-        glGenFramebuffers(1, &fbo_);
-        glGenRenderbuffers(1, &colour_);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-        glViewport(0, 0, width, height);
-        glDisable(GL_SCISSOR_TEST);
+        target_ = std::make_unique<testsupport::OffscreenTarget>(width, height);
+        ASSERT_TRUE(target_->complete());
         glDisable(GL_BLEND);
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_CULL_FACE);
@@ -198,9 +193,7 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT);
     }
     void TearDown() override {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(1, &colour_);
-        glDeleteFramebuffers(1, &fbo_);
+        target_.reset();
         Authoring::TearDown();
     }
     // The pixel under the picture point (x, y) of the 16:10 projection.
@@ -210,8 +203,7 @@ protected:
         std::vector<std::uint8_t> p = testsupport::readPixelsRGBA(px, py, 1, 1);
         return {p[0], p[1], p[2]};
     }
-    GLuint fbo_ = 0;
-    GLuint colour_ = 0;
+    std::unique_ptr<testsupport::OffscreenTarget> target_;
 };
 
 const std::vector<std::uint8_t> blue{0, 0, 255};
@@ -222,7 +214,8 @@ TEST_F(AuthoringGl, PreviewWithoutParametersIsAGreySquareOfSideNinetyPercent) {
     glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
     demo::authoring::previewParameterQuads();
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    for (auto [x, y] : {std::pair{0.0f, 0.0f}, {0.43f, 0.43f}, {-0.43f, -0.43f}}) EXPECT_EQ(pixelAt(x, y), grey) << x << "," << y;
+    for (auto [x, y] : {std::pair{0.0f, 0.0f}, {0.43f, 0.43f}, {-0.43f, -0.43f}})
+        EXPECT_EQ(pixelAt(x, y), grey) << x << "," << y;
     for (auto [x, y] : {std::pair{0.47f, 0.0f}, {-0.47f, 0.0f}, {0.0f, 0.47f}, {0.0f, -0.47f}})
         EXPECT_EQ(pixelAt(x, y), blue) << x << "," << y;
     GLint depthWrites = 1;

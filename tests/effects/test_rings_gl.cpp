@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -25,15 +26,8 @@ protected:
     void SetUp() override {
         if (noise::noiseTable() == nullptr) noise::initNoise();
         testsupport::ensureGlContext();
-        glGenFramebuffers(1, &fbo_);
-        glGenRenderbuffers(1, &colour_);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-        glViewport(0, 0, width, height);
-        glDisable(GL_SCISSOR_TEST);
+        target_ = std::make_unique<testsupport::OffscreenTarget>(width, height);
+        ASSERT_TRUE(target_->complete());
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glOrtho(-1.0, 1.0, -0.625, 0.625, -1.0, 1.0);
@@ -52,9 +46,7 @@ protected:
     }
     void TearDown() override {
         glDisable(GL_BLEND);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(1, &colour_);
-        glDeleteFramebuffers(1, &fbo_);
+        target_.reset();
     }
 
     // The pixel under the picture point (x, y).
@@ -70,8 +62,7 @@ protected:
         EXPECT_NEAR(px[2], b * 255.0f, 2.0f) << what;
     }
 
-    GLuint fbo_ = 0;
-    GLuint colour_ = 0;
+    std::unique_ptr<testsupport::OffscreenTarget> target_;
 };
 
 TEST_F(RingsGl, CentrePixelIsTheFirstBandTimesAlpha) {

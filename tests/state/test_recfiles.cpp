@@ -186,40 +186,47 @@ TEST_F(RecFiles, MissingDirectoryIsAnIoErrorNamingThePath) {
     EXPECT_TRUE(fs::is_empty(work_.path));
 }
 
-TEST_F(RecFiles, FailedWriteLeavesTheOldFileAndNoTemporary) {
+TEST_F(RecFiles, FailedSaveLeavesTheOldFileAndNoTemporary) {
+    struct Case {
+        const char* what;
+        bool readOnly;      // the old file's permission bits
+        void (*inChild)();  // the child's set-up before it saves
+        const char* message;
+    };
+    const Case cases[] = {
+        // The new text is longer than a file may grow.
+        {"write fails", false, [] {
+             ::signal(SIGXFSZ, SIG_IGN);
+             const rlimit limit{16, 16};
+             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(3);
+         },
+         "cannot write Rec/params.txt: File too large"},
+        // As root every file is writable: the check runs as an ordinary user.
+        {"read-only file", true, [] {
+             if (::getuid() == 0 && ::setuid(65534) != 0) std::_Exit(3);
+         },
+         "cannot write Rec/params.txt: Permission denied"},
+    };
     fs::create_directory("Rec");
-    writeOld("Rec/params.txt", "old params");
-    paramSetCell().replace(params);
-    // The new text is longer than a file may grow in the child.
-    const int rc = inChild([] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{16, 16};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
-        const std::string message = ioErrorOf([] { saveParams(); });
-        std::cerr << "child: " << message << "\n";
-        return message == "cannot write Rec/params.txt: File too large" ? 0 : 4;
-    });
-    EXPECT_EQ(rc, 0);
-    EXPECT_EQ(readText("Rec/params.txt"), "old params");
-    EXPECT_EQ(namesIn("Rec"), (std::vector<std::string>{"params.txt"}));
-}
-
-TEST_F(RecFiles, ReadOnlyFileIsRefusedAndKept) {
-    fs::create_directory("Rec");
-    writeOld("Rec/params.txt", "old params");
-    fs::permissions("Rec/params.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(work_.path, fs::perms::all);
     fs::permissions("Rec", fs::perms::all);
-    // As root every file is writable: the check runs as an ordinary user.
-    const int rc = inChild([] {
-        if (::getuid() == 0 && ::setuid(65534) != 0) return 3;
-        const std::string message = ioErrorOf([] { saveParams(); });
-        std::cerr << "child: " << message << "\n";
-        return message == "cannot write Rec/params.txt: Permission denied" ? 0 : 4;
-    });
-    EXPECT_EQ(rc, 0);
-    EXPECT_EQ(readText("Rec/params.txt"), "old params");
-    EXPECT_EQ(namesIn("Rec"), (std::vector<std::string>{"params.txt"}));
+    paramSetCell().replace(params);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeOld("Rec/params.txt", "old params");
+        if (c.readOnly)
+            fs::permissions("Rec/params.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        const int rc = inChild([&c] {
+            c.inChild();
+            const std::string message = ioErrorOf([] { saveParams(); });
+            std::cerr << "child: " << message << "\n";
+            return message == c.message ? 0 : 4;
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(readText("Rec/params.txt"), "old params");
+        EXPECT_EQ(namesIn("Rec"), (std::vector<std::string>{"params.txt"}));
+        fs::remove("Rec/params.txt");
+    }
 }
 
 TEST_F(RecFiles, BackupNamesCarryTheUtcStamp) {
