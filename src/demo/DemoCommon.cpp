@@ -124,10 +124,11 @@ void perspectiveSetupFixed(float fov) { perspectiveSetup(fov, fixedNearFar); }
 
 void perspectiveSetupDefault() { perspectiveSetupFixed(defaultFov); }
 
-float getBeat() {
-    return ((globalstate::musicLink().positionMs() - democlock::demoStartOffsetMs) * democlock::demoTempoBpm) /
-           democlock::msPerMinute;
+float beatAtMs(float ms) {
+    return ((ms - democlock::demoStartOffsetMs) * democlock::demoTempoBpm) / democlock::msPerMinute;
 }
+
+float getBeat() { return beatAtMs(globalstate::musicLink().positionMs()); }
 
 void plainColor(const data::colorspaces::Triple& rgb) { glColor3f(rgb[0], rgb[1], rgb[2]); }
 

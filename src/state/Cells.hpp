@@ -1,7 +1,8 @@
-// The three kinds of process-wide cell of the global state: value cells and
-// set-once slots (the program's own, util/Cell.hpp) and the eight-float slot
-// arrays. The named cells themselves live in state/GlobalState.hpp; each is
-// created on first use and never destroyed.
+// The three kinds of process-wide cell of the global state: value cells
+// (some holding a deferred computation) and set-once slots (the program's
+// own, util/Cell.hpp) and the eight-float slot arrays. The named cells
+// themselves live in state/GlobalState.hpp; each is created on first use and
+// never destroyed.
 #pragma once
 
 #include <array>
@@ -21,6 +22,7 @@ void checkArrayIndex(std::int64_t index, std::int64_t size);
 // own (util/Cell.hpp).
 using util::cell::SetOnceSlot;
 using util::cell::ValueCell;
+using util::cell::DeferredCell;
 
 // Eight floats, all 0.0 at creation, read and written element by element;
 // every access checks its index ("Error in array index").
@@ -28,6 +30,8 @@ class SlotArray {
 public:
     float read(std::int32_t index) const;
     void write(std::int32_t index, float value);
+    // A copy of the eight values, slot 0 first.
+    std::array<float, paramChannelCount> snapshot() const { return values_; }
 
 private:
     std::array<float, paramChannelCount> values_{};

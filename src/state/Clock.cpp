@@ -93,14 +93,13 @@ void seekToBeat(float beat) {
 void recordEditValues() {
     const std::string name = editNameCell().read();
     const float from = playRangeCell().read().first;
-    float slotValues[paramChannelCount];
-    for (std::int32_t i = 0; i < paramChannelCount; ++i) slotValues[i] = editSlotArray().read(i);
+    const std::array<float, paramChannelCount> slotValues = editSlotArray().snapshot();
 
     ParamSet next;
     for (const ParamEvent& e : getParamSet())
         if (!(e.beat == from && e.name == name && e.recorded)) next.push_back(e);
     for (std::int32_t i = 0; i < paramChannelCount; ++i)
-        next.push_back(ParamEvent{from, true, name, i, slotValues[i]});
+        next.push_back(ParamEvent{from, true, name, i, slotValues[static_cast<std::size_t>(i)]});
     paramSetCell().replace(sortEventsByBeat(std::move(next)));
 }
 

@@ -29,6 +29,11 @@ using util::cell::NeverDestroyed;
         static NeverDestroyed<ValueCell<type>> cell(#name, __VA_ARGS__); \
         return *cell;                                                    \
     }
+#define TOVEN_DEFERRED_CELL(name, type, ...)                          \
+    DeferredCell<type>& name() {                                      \
+        static NeverDestroyed<DeferredCell<type>> cell(__VA_ARGS__);  \
+        return *cell;                                                 \
+    }
 #define TOVEN_SLOT(name, type)                                \
     SetOnceSlot<type>& name() {                               \
         static NeverDestroyed<SetOnceSlot<type>> slot(#name); \
@@ -50,7 +55,7 @@ TOVEN_VALUE_CELL(editListCell, std::vector<EditPoint>, std::vector<EditPoint>{})
 TOVEN_VALUE_CELL(numberListCell, std::vector<std::int32_t>, defaultNumberList())
 TOVEN_VALUE_CELL(editNameCell, std::string, "dummy")
 TOVEN_VALUE_CELL(playRangeCell, PlayRange, PlayRange{0.0f, 382.5f})
-TOVEN_VALUE_CELL(paramSetCell, ParamSet, ParamSet{})
+TOVEN_DEFERRED_CELL(paramSetCell, ParamSet, ParamSet{})
 TOVEN_VALUE_CELL(pendingEventsCell, PendingEvents, PendingEvents{})
 
 TOVEN_VALUE_CELL(spareFlagCell1, bool, false)
@@ -80,7 +85,7 @@ TOVEN_SLOT(spareCell5, GLName)
 TOVEN_SLOT(spareCell6, GLName)
 TOVEN_SLOT(spareMapCell, SpareMap)
 
-TOVEN_VALUE_CELL(sceneStoreCell, SceneStore, SceneStore{})
+TOVEN_DEFERRED_CELL(sceneStoreCell, SceneStore, SceneStore{})
 TOVEN_VALUE_CELL(sceneHatterCell, Hatter, Hatter{true, true, true})
 TOVEN_VALUE_CELL(sceneCamCell, Targeted, defaultCamFrame)
 TOVEN_VALUE_CELL(sceneUiviewCell, Targeted, defaultUiviewFrame)
@@ -104,6 +109,7 @@ using PoseArrays = std::map<std::string, const unsigned char*>;
 TOVEN_VALUE_CELL(poseArraysCell, PoseArrays, PoseArrays{})
 
 #undef TOVEN_VALUE_CELL
+#undef TOVEN_DEFERRED_CELL
 #undef TOVEN_SLOT
 
 const ParamValues& readParamValues() { return paramValuesCell().read(); }

@@ -44,7 +44,7 @@ ValueCell<std::vector<EditPoint>>& editListCell();
 ValueCell<std::vector<std::int32_t>>& numberListCell();  // 0, 1, 21..36
 ValueCell<std::string>& editNameCell();                  // "dummy"
 ValueCell<PlayRange>& playRangeCell();                   // (0, 382.5)
-ValueCell<ParamSet>& paramSetCell();
+DeferredCell<ParamSet>& paramSetCell();  // may hold the parameter file unparsed
 ValueCell<PendingEvents>& pendingEventsCell();
 
 // Flags and view settings.
@@ -78,7 +78,7 @@ SetOnceSlot<GLName>& spareCell6();
 SetOnceSlot<SpareMap>& spareMapCell();
 
 // Scenes: the store and the eight fields of the current scene.
-ValueCell<SceneStore>& sceneStoreCell();
+DeferredCell<SceneStore>& sceneStoreCell();  // may hold the store file unparsed
 ValueCell<std::array<bool, 3>>& sceneHatterCell();
 ValueCell<Targeted>& sceneCamCell();
 ValueCell<Targeted>& sceneUiviewCell();

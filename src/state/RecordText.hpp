@@ -3,6 +3,7 @@
 //
 //   parameter set   [(0.0,False,"size",0,1.5),(16.0,True,"dummy",7,-0.25)]
 //                   an event is the tuple (beat,recorded,name,slot,value)
+//   point edits     [(0,16.0,0.5),(3,17.5,-1.25)], each (slot,beat,value)
 //   orbit frame     Targeted {targeted_rot = Vec2 0.0 (-0.65), targeted_dist = 3.0,
 //                   targeted_tgt = Vec3 0.0 0.0 0.0, targeted_roll = 0.0, targeted_fov = 50.0}
 //   view            UIView | CamView (never parenthesised)
@@ -33,6 +34,16 @@ struct textform::Form<globalstate::ParamEvent> {
     }
     static bool read(Reader& in, int prec, globalstate::ParamEvent& e) {
         return readTuple(in, prec, e.beat, e.recorded, e.name, e.slot, e.value);
+    }
+};
+
+template <>
+struct textform::Form<globalstate::EditPoint> {
+    static void show(std::string& out, const globalstate::EditPoint& p, int) {
+        showTuple(out, p.slot, p.beat, p.value);
+    }
+    static bool read(Reader& in, int prec, globalstate::EditPoint& p) {
+        return readTuple(in, prec, p.slot, p.beat, p.value);
     }
 };
 

@@ -1,5 +1,8 @@
 // The plain records of the global state: parameter events, orbit frames,
-// scenes, the editor's point edits and pose records.
+// scenes, vertex buffers, the editor's point edits and pose records. Each is
+// built from its fields in declaration order (Targeted{rot, dist, tgt, roll,
+// fov}, Scene{hatter, cam, uiview, light, light2, ojj_trafo, hat_trafo,
+// ojjekt}, VBO{buffer, count, stride}).
 #pragma once
 
 #include <array>
@@ -59,6 +62,16 @@ struct Scene {
 };
 
 enum class View { UIView, CamView };
+
+// A vertex buffer with what it holds: the GL buffer name, the vertex count
+// and the bytes per vertex. Nothing makes one yet; it has no text form.
+struct VBO {
+    std::uint32_t vbo_buffer = 0;
+    std::int32_t vbo_count = 0;
+    std::int32_t vbo_stride = 0;
+
+    bool operator==(const VBO&) const = default;
+};
 
 // The fields of the default scene.
 inline const Targeted defaultCamFrame{{0.0f, 0.0f}, 5.0f, {0.0f, 0.0f, 0.0f}, 0.0f, 35.0f};

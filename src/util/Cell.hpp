@@ -5,6 +5,8 @@
 //                     a function of the old one). It starts with a default,
 //                     or unset until its first store; reading an unset cell
 //                     is a programming error that ends the program.
+//   DeferredCell<T>   a value cell that may hold a computation in place of
+//                     its value, run at the first read.
 //   SetOnceSlot<T>    starts empty and is filled by exactly one store;
 //                     reading it before, or storing twice, ends the program.
 //   Cell<T>           the helper library's shared cell that may be empty, with
@@ -29,6 +31,7 @@
 #pragma once
 
 #include <new>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -118,6 +121,45 @@ public:
 private:
     const char* name_;
     std::optional<T> value_;
+};
+
+// A value cell that may hold a deferred computation in place of its value
+// (a file's text that is parsed only when the value is first needed). The
+// first read runs the computation and keeps its result in the cell; a
+// computation that fails stays in the cell and fails again at every read,
+// until the cell is replaced.
+template <class T>
+class DeferredCell {
+public:
+    explicit DeferredCell(T initial) : value_(std::move(initial)) {}
+    DeferredCell(const DeferredCell&) = delete;
+    DeferredCell& operator=(const DeferredCell&) = delete;
+
+    const T& read() const {
+        if (pending_) {
+            value_ = pending_();
+            pending_ = nullptr;
+        }
+        return value_;
+    }
+    void replace(T value) {
+        pending_ = nullptr;
+        value_ = std::move(value);
+    }
+    // Drops the old value; the computation runs at the next read.
+    void replaceDeferred(std::function<T()> compute) {
+        value_ = T{};
+        pending_ = std::move(compute);
+    }
+    template <class F>
+    void update(F&& f) {
+        replace(f(read()));
+    }
+    bool isDeferred() const { return static_cast<bool>(pending_); }
+
+private:
+    mutable T value_;
+    mutable std::function<T()> pending_;
 };
 
 // ---- the helper library's shared cell ------------------------------------

@@ -1,13 +1,12 @@
 // The beat clock, the music pause and the seek through the real music player,
 // our audio library and SDL's dummy output, which plays in real time.
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
-#include "Process.hpp"
+#include "PlayerTone.hpp"
 #include "music/MusicPlayer.hpp"
 #include "state/Clock.hpp"
 #include "state/GlobalState.hpp"
@@ -20,17 +19,7 @@ using namespace std::chrono_literals;
 
 class PlayerClock : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        std::string path = testing::TempDir() + "state_clock_tone.ogg";
-        const testsupport::RunResult made =
-            testsupport::run({"sox", "-q", "-n", "-r", "44100", "-c", "2", path, "synth", "8", "sine", "440"});
-        ASSERT_EQ(made.status, 0) << made.err;
-        ASSERT_EQ(musicplayer::musicCheckVersion(), 1);
-        ASSERT_GE(musicplayer::musicDeviceCount(), 1);
-        ASSERT_EQ(musicplayer::musicInit(1), 1);
-        ASSERT_EQ(musicplayer::musicLoadFile(path.c_str()), 1);
-    }
+    static void SetUpTestSuite() { testsupport::openPlayerWithTone("state_clock_tone.ogg"); }
 
     // Polls the clock as the renderer does, until the predicate holds.
     template <class P>

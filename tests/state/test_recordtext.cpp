@@ -23,7 +23,7 @@ const float nan = std::numeric_limits<float>::quiet_NaN();
 
 std::uint32_t bitsOf(float x) { return std::bit_cast<std::uint32_t>(x); }
 
-std::string noReading(const std::function<void()>& f) { return messageOf<failure::ErrorReport>(f); }
+std::string noReading(const std::function<void()>& f) { return testsupport::messageOf<failure::ErrorReport>(f); }
 
 Scene defaultScene() {
     Scene s;

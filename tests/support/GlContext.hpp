@@ -2,6 +2,8 @@
 // (Xvfb in CI), created once per test process and kept.
 #pragma once
 
+#include "OffscreenTarget.hpp"
+
 #include <epoxy/gl.h>
 
 #include <cstdint>

@@ -10,6 +10,7 @@ OffscreenTarget::OffscreenTarget(int width, int height) : width_(width), height_
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
     glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 OffscreenTarget::~OffscreenTarget() {

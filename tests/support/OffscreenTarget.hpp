@@ -1,5 +1,5 @@
 // An RGBA8 framebuffer object of a fixed size for GL tests, bound with the
-// viewport set to it while it lives; the window framebuffer is bound again
+// viewport set to it and the scissor test off while it lives; the window framebuffer is bound again
 // when it goes.
 #pragma once
 

@@ -481,9 +481,9 @@ TEST(TextForm, WholeReadings) {
     EXPECT_EQ(textform::wholeOf<int>(text, {{1, 2}, {3, 1}}).value, 1);
     EXPECT_EQ(textform::wholeOf<int>(text, {{3, 1}}).refusal, Refusal::NoReading);
 
-    EXPECT_EQ(messageOf<failure::ErrorReport>([] { textform::readWholeOrReport<float>("5 x"); }),
+    EXPECT_EQ(testsupport::messageOf<failure::ErrorReport>([] { textform::readWholeOrReport<float>("5 x"); }),
               textform::noReadingMessage);
-    EXPECT_EQ(messageOf<failure::ErrorReport>([] { textform::reportRefusal(Refusal::Ambiguous); }),
+    EXPECT_EQ(testsupport::messageOf<failure::ErrorReport>([] { textform::reportRefusal(Refusal::Ambiguous); }),
               textform::ambiguousMessage);
     EXPECT_EQ(textform::readWholeOrReport<float>("(2.5)"), 2.5f);
 

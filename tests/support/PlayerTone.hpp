@@ -1,0 +1,30 @@
+// The real music player on SDL's dummy output, which plays in real time,
+// with an eight-second 440 Hz stereo tone (made with sox) as its stream.
+// Header-only: the support library does not link the music library; its
+// users do.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Process.hpp"
+#include "music/MusicPlayer.hpp"
+
+namespace testsupport {
+
+// Loads the audio library, opens device 1 and the tone (in gtest's temporary
+// directory under the file name); a failed step fails the calling test.
+inline void openPlayerWithTone(const std::string& fileName) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const std::string path = testing::TempDir() + fileName;
+    const RunResult made = run({"sox", "-q", "-n", "-r", "44100", "-c", "2", path, "synth", "8", "sine", "440"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    ASSERT_EQ(musicplayer::musicCheckVersion(), 1);
+    ASSERT_GE(musicplayer::musicDeviceCount(), 1);
+    ASSERT_EQ(musicplayer::musicInit(1), 1);
+    ASSERT_EQ(musicplayer::musicLoadFile(path.c_str()), 1);
+}
+
+}  // namespace testsupport
