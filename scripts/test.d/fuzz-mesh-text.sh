@@ -7,20 +7,6 @@
 # Expected: about 30 seconds (a minute more the first time, with the clang build)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
-MAIN_BUILD="${1:-$ROOT/build-test}"
-SECONDS_TO_RUN="${TOVEN_FUZZ_MESH_TEXT_SECONDS:-20}"
-echo "building mesh_text_fuzz with clang beside $MAIN_BUILD"
-fuzz_build "$MAIN_BUILD" mesh_text_fuzz
-echo "fuzzing the mesh text readers for $SECONDS_TO_RUN s (TOVEN_FUZZ_MESH_TEXT_SECONDS)"
-
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
-mkdir -p "$WORK/corpus"
-cp "$ROOT"/tests/fuzz/mesh_text_seeds/*.txt "$WORK/corpus/"
-# The nesting cap near the input size limit.
-printf '%*s' 4000 '' | tr ' ' '(' >"$WORK/corpus/deep"
-
-export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-fuzz_run "$MAIN_BUILD" "$WORK" "$FUZZ_BUILD/bin/mesh_text_fuzz" "$SECONDS_TO_RUN" -max_len=8192 \
-  -dict="$ROOT/tests/fuzz/mesh_text.dict"
+echo "the mesh records' text readers, for ${TOVEN_FUZZ_MESH_TEXT_SECONDS:-20} s (TOVEN_FUZZ_MESH_TEXT_SECONDS)"
+fuzz_text "${1:-$ROOT/build-test}" mesh_text_fuzz "${TOVEN_FUZZ_MESH_TEXT_SECONDS:-20}" \
+  "$ROOT/tests/fuzz/mesh_text_seeds" "$ROOT/tests/fuzz/mesh_text.dict"
