@@ -104,6 +104,28 @@ fuzz_run() {
   grep -E "^#[0-9]+.*DONE" "$work/log" | tail -1
 }
 
+# fuzz_text <main build dir> <target> <seconds> <seed dir> <dictionary>:
+# builds a text-reader fuzzer and runs it from the seeds (*.txt) and a text of
+# 4000 open parentheses (the nesting cap near the input size limit), with leak
+# checking, on inputs of at most 8192 bytes.
+fuzz_text() {
+  local main="$1" target="$2" seconds="$3" seeds="$4" dict="$5"
+  echo "building $target with clang beside $main"
+  fuzz_build "$main" "$target"
+  echo "fuzzing for $seconds s"
+  local work
+  work="$(mktemp -d)"
+  mkdir -p "$work/corpus"
+  cp "$seeds"/*.txt "$work/corpus/"
+  printf '%*s' 4000 '' | tr ' ' '(' >"$work/corpus/deep"
+  local status=0
+  ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1" \
+    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    fuzz_run "$main" "$work" "$FUZZ_BUILD/bin/$target" "$seconds" -max_len=8192 -dict="$dict" || status=$?
+  rm -rf "$work"
+  return "$status"
+}
+
 # bench_json <program> <out file>: five repetitions, aggregates only, as JSON.
 bench_json() {
   "$1" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \

@@ -1,6 +1,5 @@
 #include "mesh/GeomObjects.hpp"
 
-#include <cmath>
 #include <cstdio>
 
 #include "mesh/Transforms.hpp"
@@ -10,29 +9,11 @@ namespace mesh {
 
 namespace {
 
-// The text form of a transform, as the object's text form writes that field:
-// "Mat4", then the four rows as "(Vec4 a b c d)"; a negative component (also
-// -0.0 and -Infinity) stands in parentheses.
-std::string trafoText(const Mat4& m) {
-    std::string text = "Mat4";
-    for (int i = 0; i < 4; ++i) {
-        text += " (Vec4";
-        for (int j = 0; j < 4; ++j) {
-            const float x = m[i][j];
-            const bool negative = std::signbit(x) && !std::isnan(x);
-            text += negative ? " (" : " ";
-            text += textform::showFloat(x);
-            if (negative) text += ')';
-        }
-        text += ')';
-    }
-    return text;
-}
-
 void traceObject(const GeomObject& g) {
     std::string lines = g.geomObj_name;
     lines += '\n';
-    lines += trafoText(g.geomObj_trafo);
+    // The transform as the object's text form writes that field.
+    textform::show(lines, g.geomObj_trafo, 0);
     lines += '\n';
     std::fwrite(lines.data(), 1, lines.size(), stderr);
     std::fflush(stderr);

@@ -76,8 +76,9 @@ RenderingStyle pred(RenderingStyle style);
 // The styles of the ordinals first, first + step, first + 2 step, ... as long
 // as they do not pass bound (upward when step >= 0, downward when step < 0),
 // produced on demand. A step of 0 within the bound repeats one style without
-// end; the consumer decides where to stop.
-class StyleSequence : public std::ranges::view_interface<StyleSequence> {
+// end; the consumer decides where to stop. A view (see enable_view below),
+// not a view_interface: clang 14 cannot instantiate that over this class.
+class StyleSequence {
 public:
     class iterator : public misc::ForwardIteratorBase<iterator, RenderingStyle> {
     public:
@@ -133,6 +134,9 @@ StyleSequence stylesFromTo(RenderingStyle x, RenderingStyle z);
 StyleSequence stylesFromThenTo(RenderingStyle x, RenderingStyle y, RenderingStyle z);
 
 }  // namespace mesh
+
+template <>
+inline constexpr bool std::ranges::enable_view<mesh::StyleSequence> = true;
 
 // Iterators hold their own state, so they outlive the sequence object.
 template <>
