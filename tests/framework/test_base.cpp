@@ -180,7 +180,9 @@ std::vector<std::uint8_t> frontPixel() {
 // The frame in which quit is requested is still drawn and swapped; the next
 // display callback ends the process with status 0 before drawing anything.
 TEST(BaseDisplay, QuitInFrameSwapsThatFrameAndEndsAtTheNext) {
-    testsupport::ensureGlContext();
+    // What the server shows is read back: windows of tests running beside
+    // this one must not cover it.
+    testsupport::ensureGlContextOnOwnServer();
     drainEvents();  // the window is mapped
     windowSizeCell.replace({256, 160});
     quitCell.replace(false);  // other tests of this process may have set it

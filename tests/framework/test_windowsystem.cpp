@@ -59,17 +59,6 @@ TEST(WindowSystem, VSyncNoticeWhenTheExtensionIsNotListed) {
               "wglSwapInterval not supported :(\nwglSwapInterval not supported :(\n");
 }
 
-// Focus belongs to the whole server. When this process has no window yet, it
-// gets a server of its own, so that tests running beside it cannot move the
-// focus meanwhile; the server ends with the process's connection.
-void contextOnOwnServer() {
-    if (glXGetCurrentContext() == nullptr) {
-        static auto* server = new testsupport::PrivateX(640, 400, true);
-        if (server->ok()) setenv("DISPLAY", server->display().c_str(), 1);
-    }
-    testsupport::ensureGlContext();
-}
-
 // Another client's window, on a connection of its own.
 struct ForeignWindow {
     Display* display = XOpenDisplay(nullptr);
@@ -106,7 +95,7 @@ TEST(WindowSystem, FindsOnlyOurOwnWindows) {
 }
 
 TEST(WindowSystem, RetitlesOurWindowOrSaysItFoundNone) {
-    contextOnOwnServer();
+    testsupport::ensureGlContextOnOwnServer();
     Window own = glXGetCurrentDrawable();
     ForeignWindow observer("observer");
 
@@ -133,7 +122,7 @@ TEST(WindowSystem, RetitlesOurWindowOrSaysItFoundNone) {
 }
 
 TEST(WindowSystem, FocusReturnsThePreviousHolder) {
-    contextOnOwnServer();
+    testsupport::ensureGlContextOnOwnServer();
     Window own = glXGetCurrentDrawable();
     ForeignWindow other("focus target");
     Window root = DefaultRootWindow(other.display);

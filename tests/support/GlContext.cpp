@@ -1,6 +1,8 @@
 #include "GlContext.hpp"
+#include "PrivateX.hpp"
 
 #include <GL/freeglut.h>
+#include <epoxy/glx.h>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -27,6 +29,14 @@ void ensureGlContext(int width, int height) {
     glutInitWindowSize(width, height);
     window = glutCreateWindow("gltest");
     glutDisplayFunc(noDisplay);
+}
+
+void ensureGlContextOnOwnServer(int width, int height) {
+    if (glXGetCurrentContext() == nullptr) {
+        static auto* server = new PrivateX(640, 400, true);
+        if (server->ok()) setenv("DISPLAY", server->display().c_str(), 1);
+    }
+    ensureGlContext(width, height);
 }
 
 std::vector<std::uint8_t> readPixelsRGBA(int x, int y, int width, int height) {
