@@ -138,26 +138,7 @@ void clearPostTargets() {
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }
 
-void setupDemo() {
-    // 1-5: audio and the music.
-    musicplayer::musicCheckVersion();
-    int devices = musicplayer::musicDeviceCount();
-    if (devices < 1) failure::errorReport("no audio device found");
-    const char* deviceName = musicplayer::musicDeviceName(1);
-    failure::printLine(std::string("playing @ ") + (deviceName ? deviceName : ""));
-    const bool deviceStarted = musicplayer::musicInit(1) != 0;
-    std::string base = files::exepath::getBasePath();
-    std::string musicPath = base.empty() || base.back() == '/' ? base + musicFileName : base + "/" + musicFileName;
-    // Without a stream the clock would never move and the demo would sit on
-    // its first frame: a missing or undecodable track is a start-up error.
-    // A device that did not start is why no stream opens, so it is named then.
-    if (musicplayer::musicLoadFile(musicPath.c_str()) == 0) {
-        if (!deviceStarted)
-            failure::errorReport(std::string("cannot start the audio device: ") + (deviceName ? deviceName : ""));
-        failure::errorReport("cannot play the music file " + musicPath);
-    }
-    framedriver::setTrackLengthMs(static_cast<float>(musicplayer::musicLengthMs()));
-
+void setupGraphics() {
     // 6: textures.
     texturing::loadTexturesIntoRegistry(demoTextureList());
 
@@ -182,6 +163,29 @@ void setupDemo() {
         if (shaders::programs().count(name) == 0) failed += (failed.empty() ? "" : ", ") + name;
     if (!failed.empty()) failure::errorReport("shader programs failed to build: " + failed);
     failure::printLine("shaders linked ok");
+}
+
+void setupDemo() {
+    // 1-5: audio and the music.
+    musicplayer::musicCheckVersion();
+    int devices = musicplayer::musicDeviceCount();
+    if (devices < 1) failure::errorReport("no audio device found");
+    const char* deviceName = musicplayer::musicDeviceName(1);
+    failure::printLine(std::string("playing @ ") + (deviceName ? deviceName : ""));
+    const bool deviceStarted = musicplayer::musicInit(1) != 0;
+    std::string base = files::exepath::getBasePath();
+    std::string musicPath = base.empty() || base.back() == '/' ? base + musicFileName : base + "/" + musicFileName;
+    // Without a stream the clock would never move and the demo would sit on
+    // its first frame: a missing or undecodable track is a start-up error.
+    // A device that did not start is why no stream opens, so it is named then.
+    if (musicplayer::musicLoadFile(musicPath.c_str()) == 0) {
+        if (!deviceStarted)
+            failure::errorReport(std::string("cannot start the audio device: ") + (deviceName ? deviceName : ""));
+        failure::errorReport("cannot play the music file " + musicPath);
+    }
+    framedriver::setTrackLengthMs(static_cast<float>(musicplayer::musicLengthMs()));
+
+    setupGraphics();
 
     // 16-17: vertical sync, then the music (and with it the clock).
     framework::windowsystem::enableVSync();

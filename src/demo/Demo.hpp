@@ -31,6 +31,11 @@ void keyboardCallback(framework::opengl::base::InputKey key, framework::opengl::
                       framework::opengl::base::KeyModifiers modifiers);
 void initDemo();
 void setupDemo();
+// The start-up's steps 6-15, everything but the music: the pictures, the
+// picture size (printed), the render targets, the growing structures and the
+// shader programs ("shaders linked ok"). setupDemo runs it between opening
+// the music and starting it.
+void setupGraphics();
 
 // The render targets of the start-up, for a picture of the given size: the
 // two post-processing textures, the deformation and noise textures (steps
