@@ -1,14 +1,11 @@
-// The demo benchmark's baseline: the framework's own full-screen window and
-// frame loop drawing nothing but plain full-screen textured passes.
+// The whole-demo benchmark's baseline: the framework's own full-screen window
+// and frame loop drawing nothing but plain full-screen textured passes
+// (BaselinePasses.hpp) from a source picture of the picture size.
 //
 //   demo_baseline SECONDS WARMUP L:O [L:O ...]
 //
-// Each L:O is one phase: every frame draws L passes through a framebuffer
-// object and two ping-pong textures of the picture size (the first L-1 into
-// the textures, the last into the window's letter-boxed picture), then O
-// alpha-blended full-screen textured quads over the window's picture. L = 0
-// leaves the framework's cleared frame. After WARMUP seconds a phase counts
-// its frames for SECONDS seconds and prints one line:
+// Each L:O is one phase, frames of L passes and O overlays. After WARMUP
+// seconds a phase counts its frames for SECONDS seconds and prints one line:
 //
 //   baseline L O FRAMES SECONDS FROM_NS TO_NS
 //
@@ -18,10 +15,6 @@
 // the last (and a quarter second more of it, uncounted) the program quits
 // through the framework's quit flag.
 
-#include <epoxy/gl.h>
-
-#include <GL/freeglut.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,15 +22,13 @@
 #include <string>
 #include <vector>
 
-#include "effects/Postprocess.hpp"
+#include "BaselinePasses.hpp"
 #include "framework/Base.hpp"
-#include "framework/Viewport.hpp"
 #include "util/Failure.hpp"
 
 namespace {
 
 namespace base = framework::opengl::base;
-namespace viewport = framework::opengl::viewport;
 using Clock = std::chrono::steady_clock;
 
 struct Phase {
@@ -51,18 +42,9 @@ struct Plan {
     std::vector<Phase> phases;
 };
 
-struct Targets {
-    GLuint framebuffer = 0;
-    GLuint source = 0;       // the picture the first pass reads
-    GLuint pingPong[2] = {};
-    GLuint program = 0;
-    GLint texLocation = -1;
-    base::Size picture;
-};
-
 // Long-lived state of the one main thread; never destroyed.
 Plan* plan = nullptr;
-Targets* targets = nullptr;
+benchbaseline::PassTargets* targets = nullptr;
 
 [[noreturn]] void usage(const char* why) {
     std::fprintf(stderr, "demo_baseline: %s\nusage: demo_baseline SECONDS WARMUP L:O [L:O ...]\n", why);
@@ -88,110 +70,14 @@ Plan parsePlan(int argc, char** argv) {
     return p;
 }
 
-GLuint compile(GLenum kind, const char* source) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) failure::errorReport("demo_baseline: the pass shader does not compile");
-    return s;
-}
-
-GLuint passProgram() {
-    static const char* vertex =
-        "void main() { gl_TexCoord[0] = gl_MultiTexCoord0; gl_Position = ftransform(); }\n";
-    static const char* fragment =
-        "uniform sampler2D tex;\n"
-        "void main() { gl_FragColor = texture2D(tex, gl_TexCoord[0].st); }\n";
-    GLuint program = glCreateProgram();
-    glAttachShader(program, compile(GL_VERTEX_SHADER, vertex));
-    glAttachShader(program, compile(GL_FRAGMENT_SHADER, fragment));
-    glLinkProgram(program);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) failure::errorReport("demo_baseline: the pass program does not link");
-    return program;
-}
-
-GLuint pictureTexture(base::Size size, bool pattern) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    std::vector<unsigned char> pixels;
-    if (pattern) {
-        pixels.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * 4);
-        std::uint32_t x = 12345;
-        for (auto& p : pixels) {
-            x = x * 1664525u + 1013904223u;
-            p = static_cast<unsigned char>(x >> 24);
-        }
-    }
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pattern ? pixels.data() : nullptr);
-    return name;
-}
-
 void initBaseline() {
-    targets = new Targets();
-    base::Size window = base::getWindowSize();
-    targets->picture = viewport::aspectFit(window.width, window.height);
-    targets->source = pictureTexture(targets->picture, true);
-    targets->pingPong[0] = pictureTexture(targets->picture, false);
-    targets->pingPong[1] = pictureTexture(targets->picture, false);
-    glGenFramebuffersEXT(1, &targets->framebuffer);
-    targets->program = passProgram();
-    targets->texLocation = glGetUniformLocation(targets->program, "tex");
+    targets = new benchbaseline::PassTargets(benchbaseline::makePassTargets());
     std::printf("baseline picture %dx%d\n", targets->picture.width, targets->picture.height);
     std::fflush(stdout);
 }
 
 void drawFrame(const Phase& phase) {
-    Targets& t = *targets;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_TEXTURE_2D);
-    glUseProgram(t.program);
-    glUniform1i(t.texLocation, 0);
-    GLuint read = t.source;
-    int write = 0;
-    for (int i = 0; i < phase.passes; ++i) {
-        const bool last = i + 1 == phase.passes;
-        if (last) {
-            glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-            viewport::setLetterboxViewport();
-        } else {
-            glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, t.framebuffer);
-            glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
-                                      t.pingPong[write], 0);
-            if (glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) != GL_FRAMEBUFFER_COMPLETE_EXT)
-                failure::fatalError("demo_baseline: the framebuffer is not complete");
-            viewport::setPictureViewport();
-        }
-        glBindTexture(GL_TEXTURE_2D, read);
-        postprocess::drawPassQuad();
-        read = t.pingPong[write];
-        write ^= 1;
-    }
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    viewport::setLetterboxViewport();
-    if (phase.overlays > 0) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glBindTexture(GL_TEXTURE_2D, t.source);
-        for (int i = 0; i < phase.overlays; ++i) postprocess::drawPassQuad();
-        glDisable(GL_BLEND);
-    }
-    glUseProgram(0);
-    glDisable(GL_TEXTURE_2D);
-    glDepthMask(GL_TRUE);
+    benchbaseline::drawPasses(*targets, {phase.passes, phase.overlays}, benchbaseline::Source::WindowSized);
 }
 
 void baselineFrame() {

@@ -1,12 +1,23 @@
 #!/usr/bin/env python3
-"""Frames per second of the whole demo, per section of its timeline, against
-a baseline of plain full-screen passes measured in the same run.
+"""Frames per second of the demo, per section of its timeline, against a
+baseline of plain full-screen passes measured in the same run.
 
-For each screen size: a private Xvfb, the baseline, the demo (its buffer
-swaps stamped by a preloaded shim, its music clock taken from the moment its
-last start-up line appears), the baseline again. A section's baseline rate is
-the baseline's rate at the section's own mix of full-screen draws per frame,
-weighted by how long the timeline spends at each mix.
+For each screen size, on a private Xvfb, two figures:
+
+1. Section by section (demo_sections): in one process, runs of the demo's
+   frames at positions over a section alternating with runs of the
+   baseline's passes at the same draw counts, three counted rounds per
+   section. Per section the median over the rounds of demo fps / baseline
+   fps and the spread of those ratios ((max - min) / median), against two
+   baselines: "plain" reads a source picture of the picture size, "alike" one
+   of the size of the demo's pictures minified as the demo minifies them.
+   Also the CPU time of the program's own thread per demo frame.
+2. The whole demo as it runs (unless --no-whole): the baseline, the demo (its
+   buffer swaps stamped by a preloaded shim, its music clock taken from the
+   moment its last start-up line appears), the baseline again. A section's
+   baseline rate is the baseline's rate at the section's own mix of
+   full-screen draws per frame, weighted by how long the timeline spends at
+   each mix.
 """
 
 import argparse
@@ -198,6 +209,61 @@ def run_demo(bindir, shim, env, until_ms, xvfb_pid):
     return start_ns[0], stamps, (None if stopped_early else status), lines, sampler
 
 
+def median(values):
+    v = sorted(values)
+    n = len(v)
+    return v[n // 2] if n % 2 else (v[n // 2 - 1] + v[n // 2]) / 2.0
+
+
+def spread(values):
+    """(max - min) / median."""
+    m = median(values)
+    return (max(values) - min(values)) / m if m else float("inf")
+
+
+def run_sections(bindir, env, width, height, frames, rounds, only):
+    """{section: {kind: [(fps, own-thread CPU s per frame) per round]}}, in
+    the program's order."""
+    args = [os.path.join(bindir, "demo_sections"), str(width), str(height), str(frames), str(rounds)] + only
+    proc = subprocess.run(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=1800)
+    if proc.returncode != 0:
+        sys.exit("demo_sections failed (%d):\n%s%s" % (proc.returncode, proc.stdout, proc.stderr))
+    runs = {}
+    for line in proc.stdout.splitlines():
+        f = line.split()
+        if len(f) == 8 and f[0] == "run":
+            n, wall, thread = int(f[4]), float(f[5]), float(f[6])
+            runs.setdefault(f[1], {}).setdefault(f[3], []).append((n / wall, thread / n))
+    if not runs:
+        sys.exit("demo_sections printed no runs:\n%s%s" % (proc.stdout, proc.stderr))
+    return runs
+
+
+def print_sections(runs, spread_limit=0.10):
+    print("   section by section, %d rounds each (median over the rounds; spread: (max - min) / median"
+          " of the rounds' ratios)" % len(next(iter(runs.values()))["demo"]))
+    print("   %-13s %8s %8s %8s   %6s %6s   %6s %6s   %8s" % ("section", "demo fps", "plain", "alike",
+                                                              "/plain", "spread", "/alike", "spread", "own cpu"))
+    wide = []
+    for name, kinds in runs.items():
+        demo = kinds["demo"]
+        cells = []
+        for base in ("plain", "alike"):
+            ratios = [d[0] / b[0] for d, b in zip(demo, kinds[base])]
+            r, sp = median(ratios), spread(ratios)
+            if sp > spread_limit:
+                wide.append("%s against %s: %.0f%%" % (name, base, 100 * sp))
+            cells.append("%6.2f%s %5.1f%%" % (r, "*" if r < 0.85 else " ", 100 * sp))
+        print("   %-13s %8.1f %8.1f %8.1f   %s   %s   %6.2fms" % (
+            name, median([d[0] for d in demo]), median([b[0] for b in kinds["plain"]]),
+            median([b[0] for b in kinds["alike"]]), cells[0], cells[1], 1000 * median([d[1] for d in demo])))
+    print("   (ratio: demo fps / baseline fps, * below 0.85; own cpu: CPU time of the program's own thread"
+          " per demo frame)")
+    if wide:
+        print("   SPREAD ABOVE %.0f%%: %s" % (100 * spread_limit, "; ".join(wide)))
+    sys.stdout.flush()
+
+
 def loadavg():
     try:
         with open("/proc/loadavg") as f:
@@ -214,6 +280,14 @@ def bench_size(args, width, height, sections):
     try:
         env = dict(os.environ, DISPLAY=xvfb.display)
         env.pop("GALLIUM_HUD", None)
+        load_before = loadavg()
+        only = [] if args.until is None else [name.replace(" ", "-") for name, _, _ in sections]
+        runs = run_sections(args.bin, env, width, height, args.section_frames, args.rounds, only)
+        print("== %dx%d screen; load average %s before, %s after the section runs"
+              % (width, height, load_before, loadavg()))
+        print_sections(runs)
+        if not args.whole:
+            return
         phases = sorted({k for _, first, end in sections for k in section_mix(first, end)})
         load_before = loadavg()
         before = run_baseline(args.bin, env, phases, args.pass_seconds, args.warmup, xvfb.pid)
@@ -227,7 +301,7 @@ def bench_size(args, width, height, sections):
         xvfb.stop()
 
     picture = next((l for l in lines if l.startswith("window resolution")), "?")
-    print("== %dx%d screen (%s); load average %s before, %s after; %d frames; exit %s"
+    print("-- the whole demo as it runs, %dx%d screen (%s); load average %s before, %s after; %d frames; exit %s"
           % (width, height, picture, load_before, load_after, len(stamps),
              "stopped by the benchmark" if status is None else status))
     drift = max(abs(before[k][0] - after[k][0]) / ((before[k][0] + after[k][0]) / 2) for k in phases)
@@ -286,6 +360,9 @@ def main():
     ap.add_argument("--display", default=None, help="X display number for Xvfb (default: a free one)")
     ap.add_argument("--pass-seconds", type=float, default=2.0, help="counted seconds per baseline phase")
     ap.add_argument("--warmup", type=float, default=0.5, help="uncounted seconds before each phase")
+    ap.add_argument("--section-frames", type=int, default=48, help="frames per run of the section by section figure")
+    ap.add_argument("--rounds", type=int, default=3, help="counted rounds per section of that figure")
+    ap.add_argument("--no-whole", dest="whole", action="store_false", help="skip the whole-demo figure")
     args = ap.parse_args()
     sections = SECTIONS
     if args.until:

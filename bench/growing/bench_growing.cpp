@@ -76,7 +76,8 @@ void BM_SceneFrameWalk(benchmark::State& state) {
     state.counters["vertices"] = static_cast<double>(vertices);
 }
 
-// The scene builds its ten growers every frame, then walks them.
+// The scene builds its ten growers and walks them at the first frame of an
+// even beat (later frames of the beat draw the boxes kept from it).
 void BM_SceneFrameBuildAndWalk(benchmark::State& state) {
     for (auto _ : state) {
         auto v = sceneFrame(growing::randomGrowStart(7 * sceneBeat + 666));

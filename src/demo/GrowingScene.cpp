@@ -2,6 +2,7 @@
 
 #include "demo/DemoCommon.hpp"
 #include "music/DemoClock.hpp"
+#include "util/Cell.hpp"
 #include "util/Misc.hpp"
 #include "util/Noise.hpp"
 
@@ -35,13 +36,50 @@ GrowingSceneParams growingSceneParams(float tMain) {
     return p;
 }
 
+SceneBoxes growingSceneBoxes(bool oddBeat, std::int32_t seed) {
+    growing::growSeedCell.replace(771);
+    growing::growLineParams.replace({0.03f, 0.03f});
+    const std::vector<growing::GrowStructure> growers =
+        oddBeat ? std::vector<growing::GrowStructure>{growing::growPreset(seed)} : growing::randomGrowStart(seed);
+    const growing::BoxColours colours = {growing::Vec3{1.0f, 1.0f, 1.0f}, growing::Vec3{0.85f, 0.85f, 0.9f},
+                                         growing::Vec3{0.35f, 0.35f, 0.65f}, growing::Vec3{0.35f, 0.35f, 0.6f}};
+    SceneBoxes boxes;
+    boxes.vertices = growing::growerBoxVertices({-0.035f, 0.035f}, colours, growers, 50000.0f);
+    boxes.seedAfter = growing::growSeedCell.read();
+    return boxes;
+}
+
+namespace {
+
+struct KeptBoxes {
+    bool built = false;
+    bool oddBeat = false;
+    std::int32_t seed = 0;
+    SceneBoxes boxes;
+};
+
+}  // namespace
+
+const SceneBoxes& keptSceneBoxes(const GrowingSceneParams& p) {
+    static util::cell::NeverDestroyed<KeptBoxes> kept;
+    KeptBoxes& k = *kept;
+    if (!k.built || k.oddBeat != p.oddBeat || k.seed != p.seed) {
+        k.boxes = growingSceneBoxes(p.oddBeat, p.seed);
+        k.built = true;
+        k.oddBeat = p.oddBeat;
+        k.seed = p.seed;
+    }
+    growing::growSeedCell.replace(k.boxes.seedAfter);
+    growing::growLineParams.replace({0.03f, 0.03f});
+    return k.boxes;
+}
+
 }  // namespace demo::growingscene
 
 // ---- GL ----------------------------------------------------------------------------
 
 #include <epoxy/gl.h>
 
-#include "effects/Growing.hpp"
 #include "framework/Shaders.hpp"
 
 namespace demo::growingscene {
@@ -60,13 +98,7 @@ void renderGrowingScene(float tMain) {
     glRotatef(p.a2 * K, 1.0f, 0.0f, 0.0f);
     glRotatef(p.a3 * K, 0.0f, 1.0f, 0.0f);
     glRotatef(p.a4 * K, 0.0f, 0.0f, 1.0f);
-    growing::growSeedCell.replace(771);
-    growing::growLineParams.replace({0.03f, 0.03f});
-    std::vector<growing::GrowStructure> growers =
-        p.oddBeat ? std::vector<growing::GrowStructure>{growing::growPreset(p.seed)} : growing::randomGrowStart(p.seed);
-    const growing::BoxColours colours = {growing::Vec3{1.0f, 1.0f, 1.0f}, growing::Vec3{0.85f, 0.85f, 0.9f},
-                                         growing::Vec3{0.35f, 0.35f, 0.65f}, growing::Vec3{0.35f, 0.35f, 0.6f}};
-    growing::drawGrowerBoxes({-0.035f, 0.035f}, colours, growers, 50000.0f);
+    growing::emitBoxes(keptSceneBoxes(p).vertices);
     shaders::noShader();
     glDisable(GL_TEXTURE_2D);
 }

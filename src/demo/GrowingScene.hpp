@@ -4,6 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
+
+#include "effects/Growing.hpp"
 
 namespace demo::growingscene {
 
@@ -20,6 +23,21 @@ struct GrowingSceneParams {
 };
 
 GrowingSceneParams growingSceneParams(float tMain);
+
+// The boxes of a beat's structures, fully grown (time 50000), heights
+// -0.035 and 0.035 with jitter 0.03, the box seed starting at 771; and the
+// box seed as drawing them leaves it (771 + 2 per box). They depend on the
+// beat's parity and seed only. Leaves growSeedCell and growLineParams as
+// drawing the boxes leaves them.
+struct SceneBoxes {
+    std::vector<growing::BoxVertex> vertices;
+    std::int32_t seedAfter = 0;
+};
+SceneBoxes growingSceneBoxes(bool oddBeat, std::int32_t seed);
+
+// The scene's boxes for the beat: built at the beat's first frame, kept for
+// its later frames. Leaves the box cells as growingSceneBoxes does.
+const SceneBoxes& keptSceneBoxes(const GrowingSceneParams& p);
 
 void renderGrowingScene(float tMain);
 

@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 namespace growing {
@@ -441,27 +442,46 @@ void drawQuad2D(Vec2 c1, Vec2 c2, Vec2 c3, Vec2 c4) {
 }
 
 void drawStructureQuads(float now, const GrowState& state, const RelativeGrow& root) {
-    walkStructure(drawQuad2D, now, state, root);
+    std::vector<Quad> quads;
+    walkStructure([&quads](Vec2 a, Vec2 b, Vec2 c, Vec2 d) { quads.push_back(Quad{a, b, c, d}); }, now, state, root);
+    drawQuads2D(quads);
 }
 
 void drawStructurePairQuads(const GrowStructure& structure, float now) {
-    walkStructurePair(drawQuad2D, structure, now);
+    drawQuads2D(structureQuads(structure, now));
 }
 
-void drawGrowing(float timeScale, std::int32_t index, float phase) {
-    for (const Quad& q : growingQuads(timeScale, index, phase)) drawQuad2D(q.c1, q.c2, q.c3, q.c4);
+void drawGrowing(float timeScale, std::int32_t index, float phase) { drawQuads2D(growingQuads(timeScale, index, phase)); }
+
+void drawQuads2D(const std::vector<Quad>& quads) {
+    static_assert(sizeof(Quad) == 4 * sizeof(Vec2) && sizeof(Vec2) == 2 * sizeof(GLfloat),
+                  "a quad's four corners lie in one run of eight floats");
+    if (quads.empty()) return;
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, &quads.front().c1);
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(4 * quads.size()));
+    glPopClientAttrib();
 }
 
 void emitBoxes(const std::vector<BoxVertex>& vertices) {
-    for (std::size_t start = 0; start + boxVertexCount <= vertices.size(); start += boxVertexCount) {
-        glBegin(GL_QUADS);
-        for (std::size_t i = start; i < start + boxVertexCount; ++i) {
-            const BoxVertex& v = vertices[i];
-            glColor3f(v.colour.r, v.colour.g, v.colour.b);
-            glVertex3f(v.pos.x, v.pos.y, v.pos.z);
-        }
-        glEnd();
-    }
+    static_assert(sizeof(BoxVertex) == 6 * sizeof(GLfloat) && offsetof(BoxVertex, pos) == 3 * sizeof(GLfloat),
+                  "a box vertex is its colour and its position, three floats each");
+    const std::size_t count = vertices.size() / boxVertexCount * boxVertexCount;
+    if (count == 0) return;
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(3, GL_FLOAT, sizeof(BoxVertex), &vertices.front().colour);
+    glVertexPointer(3, GL_FLOAT, sizeof(BoxVertex), &vertices.front().pos);
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(count));
+    glPopClientAttrib();
+    // A colour array leaves the current colour undefined; per-vertex colours
+    // leave it at the last vertex's.
+    const Vec3& last = vertices[count - 1].colour;
+    glColor3f(last.r, last.g, last.b);
 }
 
 void renderGrowBox(BoxHeights heights, const BoxColours& colours, Vec2 q1, Vec2 q2, Vec2 q3, Vec2 q4) {

@@ -5,7 +5,7 @@
 //
 // Every drawing operation comes in two layers: a geometry function that
 // returns the corners or vertices it would draw (no GL needed), and a thin
-// drawing function that hands exactly those to immediate-mode GL.
+// drawing function that hands exactly those to GL.
 #pragma once
 
 #include <array>
@@ -176,9 +176,16 @@ std::vector<Quad> growingQuads(float timeScale, std::int32_t index, float phase)
 void drawQuad2D(Vec2 c1, Vec2 c2, Vec2 c3, Vec2 c4);
 void drawStructureQuads(float now, const GrowState& state, const RelativeGrow& root);
 void drawStructurePairQuads(const GrowStructure& structure, float now);
+// The table entry's quadrilaterals in one GL_QUADS draw (drawQuads2D).
 void drawGrowing(float timeScale, std::int32_t index, float phase);
+// The quadrilaterals, in order, as one GL_QUADS draw from a vertex array: the
+// same primitives as one drawQuad2D each. Client array state is restored.
+void drawQuads2D(const std::vector<Quad>& quads);
 
-// Emits boxes (24 vertices each, glColor3f then glVertex3f) one GL_QUADS block per box.
+// Emits whole boxes (24 vertices each, a colour and a position per vertex) in
+// order as one GL_QUADS draw from vertex arrays: the same primitives as one
+// GL_QUADS block per box. Client array state is restored, and the current
+// colour is left at the last vertex's, as per-vertex colours leave it.
 void emitBoxes(const std::vector<BoxVertex>& vertices);
 void renderGrowBox(BoxHeights heights, const BoxColours& colours, Vec2 q1, Vec2 q2, Vec2 q3, Vec2 q4);
 void drawStructureBoxes(BoxHeights heights, const BoxColours& colours, float now, const GrowState& state,

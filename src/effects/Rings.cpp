@@ -51,12 +51,17 @@ std::vector<Ring> ringsFor(bool useAlternating, float offset) {
 }
 
 void drawRings(bool useAlternating, float offset, float alpha) {
+    static_assert(sizeof(vectors::Vec2) == 2 * sizeof(GLfloat), "ring corners are two floats each");
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableClientState(GL_VERTEX_ARRAY);
     for (const Ring& ring : ringsFor(useAlternating, offset)) {
         glColor4f(ring.r, ring.g, ring.b, alpha);
-        glBegin(GL_QUADS);
-        for (const vectors::Vec2& v : ring.quads) glVertex2f(v.x, v.y);
-        glEnd();
+        if (ring.quads.empty()) continue;
+        glVertexPointer(2, GL_FLOAT, 0, ring.quads.data());
+        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(ring.quads.size()));
     }
+    glPopClientAttrib();
 }
 
 }  // namespace rings

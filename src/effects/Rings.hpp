@@ -37,10 +37,10 @@ Ring ringGeometry(const bands::Band& band);
 // (useAlternating) or ringBands, scrolled by offset, one ring per band.
 std::vector<Ring> ringsFor(bool useAlternating, float offset);
 
-// Draws ringsFor(useAlternating, offset) in immediate mode: per ring
-// glColor4f(r, g, b, alpha), then one GL_QUADS primitive. Changes no GL state
-// but the current colour, so the caller's projection, program and blending
-// apply.
+// Draws ringsFor(useAlternating, offset): per ring glColor4f(r, g, b, alpha),
+// then its quads as one GL_QUADS draw from a vertex array. Changes no GL
+// state but the current colour (client array state is restored), so the
+// caller's projection, program and blending apply.
 void drawRings(bool useAlternating, float offset, float alpha);
 
 }  // namespace rings

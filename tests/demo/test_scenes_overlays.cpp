@@ -142,4 +142,31 @@ TEST(GrowingScene, WithinABeatOnlyTheTurnsAndTheScalingMove) {
     }
 }
 
+// The boxes a beat keeps are the ones a fresh walk of the beat's structures
+// gives, and the box cells end as drawing those boxes leaves them, however
+// often the beat is drawn and whichever beat came before.
+TEST(GrowingScene, KeptBoxesAreTheBeatsOwnAndLeaveTheCellsAsDrawingThem) {
+    noise::initNoise();
+    for (float t : {69565.21f, 70000.0f}) {  // beat 160 (ten zigzags), beat 161 (one spiral)
+        SCOPED_TRACE(t);
+        const auto p = demo::growingscene::growingSceneParams(t);
+        const auto fresh = demo::growingscene::growingSceneBoxes(p.oddBeat, p.seed);
+        ASSERT_FALSE(fresh.vertices.empty());
+        ASSERT_EQ(fresh.vertices.size() % growing::boxVertexCount, 0u);
+        EXPECT_EQ(fresh.seedAfter, static_cast<std::int32_t>(771 + 2 * fresh.vertices.size() / growing::boxVertexCount));
+        for (int frame = 0; frame < 2; ++frame) {
+            growing::growSeedCell.replace(5);
+            growing::growLineParams.replace({1.0f, 1.0f});
+            const auto& kept = demo::growingscene::keptSceneBoxes(p);
+            ASSERT_EQ(kept.vertices.size(), fresh.vertices.size());
+            for (std::size_t i = 0; i < kept.vertices.size(); ++i) {
+                ASSERT_EQ(kept.vertices[i].pos, fresh.vertices[i].pos) << i;
+                ASSERT_EQ(kept.vertices[i].colour, fresh.vertices[i].colour) << i;
+            }
+            EXPECT_EQ(growing::growSeedCell.read(), fresh.seedAfter);
+            EXPECT_EQ(growing::growLineParams.read(), (std::pair<float, float>{0.03f, 0.03f}));
+        }
+    }
+}
+
 }  // namespace

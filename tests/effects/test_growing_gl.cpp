@@ -159,4 +159,28 @@ TEST_F(GrowingGl, BoxesShowTheFaceOfTheNearerHeight) {
     EXPECT_GT(expectPixelsWhereGeometryIs(quads, red), 50);
 }
 
+// The boxes and the flat quadrilaterals go to GL as vertex arrays: client
+// array state is as it was, and the current colour is the last vertex's, as
+// per-vertex colours leave it.
+TEST_F(GrowingGl, ArrayDrawsLeaveClientStateAndTheLastColour) {
+    const auto growers = growing::randomGrowStart(1786);
+    growing::growSeedCell.replace(771);
+    const growing::BoxColours colours = {Vec3{1.0f, 0.0f, 0.0f}, Vec3{0.0f, 1.0f, 0.0f}, Vec3{0.0f, 0.0f, 1.0f},
+                                         Vec3{0.5f, 0.25f, 0.125f}};
+    const auto vertices = growing::growerBoxVertices({-0.035f, 0.035f}, colours, growers, 50000.0f);
+    ASSERT_FALSE(vertices.empty());
+    glColor3f(0.0f, 0.0f, 0.0f);
+    growing::emitBoxes(vertices);
+    growing::drawGrowing(1.0f, 7, 0.5f);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+    GLfloat colour[4] = {};
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_EQ(colour[0], vertices.back().colour.r);
+    EXPECT_EQ(colour[1], vertices.back().colour.g);
+    EXPECT_EQ(colour[2], vertices.back().colour.b);
+    EXPECT_EQ(colour[3], 1.0f);
+}
+
 }  // namespace

@@ -67,6 +67,22 @@ protected:
     std::unique_ptr<testsupport::OffscreenTarget> target_;
 };
 
+// The rings are drawn from a vertex array: the client array state is as it
+// was, and the current colour is the last ring's, as before the draw calls.
+TEST_F(RingsGl, LeaveClientArraysAsTheyWereAndTheLastRingsColour) {
+    const auto drawn = rings::ringsFor(true, 0.2f);
+    ASSERT_FALSE(drawn.empty());
+    rings::drawRings(true, 0.2f, 0.25f);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    GLfloat colour[4] = {};
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_EQ(colour[0], drawn.back().r);
+    EXPECT_EQ(colour[1], drawn.back().g);
+    EXPECT_EQ(colour[2], drawn.back().b);
+    EXPECT_EQ(colour[3], 0.25f);
+}
+
 TEST_F(RingsGl, CentrePixelIsTheFirstBandTimesAlpha) {
     const bands::Band& first = *bands::ringBands().at(0);
     rings::drawRings(false, 0.0f, 0.5f);
