@@ -21,15 +21,19 @@
 //   alike  the same from a source picture of the size of the demo's
 //          pictures, minified as the demo's scenes minify theirs.
 //
-// Each counted run prints one line
+// A counted run draws its FRAMES frames again, as often as needed for it to
+// last at least 0.3 s. Each counted run prints one line
 //
-//   run SECTION ROUND KIND FRAMES WALL_S THREAD_CPU_S PROCESS_CPU_S
+//   run SECTION ROUND KIND FRAMES WALL_S THREAD_CPU_S PROCESS_CPU_S WAITS
 //
 // (wall time from the start of its first frame to the start of the frame
 // after its last, CPU time of the program's own thread and of the whole
-// process over the same frames; the frames include their buffer swaps).
+// process over the same frames, and the times the program's own thread
+// gave up the processor to wait, for the renderer's threads mostly; the
+// frames include their buffer swaps).
 // The program ends through the framework's quit flag after the last run.
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <cstdio>
@@ -61,6 +65,10 @@ using benchbaseline::Draws;
 constexpr double mainStartMs = 2000.0 + 13913.0439453125;
 constexpr double beatMs = 60000.0 / 138.0;
 constexpr double endMs = 2000.0 + 158000.0;
+
+// The shortest counted run: a run goes through its positions again until it
+// has lasted this long, so that fast sections are timed over enough frames.
+constexpr double minRunSeconds = 0.3;
 
 // Frames per burst, and the music time between the frames of a burst.
 constexpr int burstFrames = 8;
@@ -115,6 +123,7 @@ struct Run {
 
 struct Stamp {
     double wall, thread, process;
+    long waits;  // voluntary context switches of the program's own thread
 };
 
 double clockSeconds(clockid_t id) {
@@ -123,8 +132,15 @@ double clockSeconds(clockid_t id) {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+long ownThreadWaits() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
 Stamp stampNow() {
-    return {clockSeconds(CLOCK_MONOTONIC), clockSeconds(CLOCK_THREAD_CPUTIME_ID), clockSeconds(CLOCK_PROCESS_CPUTIME_ID)};
+    return {clockSeconds(CLOCK_MONOTONIC), clockSeconds(CLOCK_THREAD_CPUTIME_ID), clockSeconds(CLOCK_PROCESS_CPUTIME_ID),
+            ownThreadWaits()};
 }
 
 struct Bench {
@@ -206,12 +222,14 @@ void sectionsFrame() {
     if (b.run >= b.runs.size()) return;
     const Stamp now = stampNow();
     if (b.frame == 0) b.start = now;
-    if (b.frame == b.runs[b.run].positions.size()) {
-        const Run& done = b.runs[b.run];
+    const Run& current = b.runs[b.run];
+    const bool cycleDone = b.frame > 0 && b.frame % current.positions.size() == 0;
+    if (cycleDone && (current.round < 0 || now.wall - b.start.wall >= minRunSeconds)) {
+        const Run& done = current;
         if (done.round >= 0) {
-            std::printf("run %s %d %s %zu %.6f %.6f %.6f\n", sections()[done.section].name, done.round,
-                        kindName(done.kind), done.positions.size(), now.wall - b.start.wall,
-                        now.thread - b.start.thread, now.process - b.start.process);
+            std::printf("run %s %d %s %zu %.6f %.6f %.6f %ld\n", sections()[done.section].name, done.round,
+                        kindName(done.kind), b.frame, now.wall - b.start.wall, now.thread - b.start.thread,
+                        now.process - b.start.process, now.waits - b.start.waits);
             std::fflush(stdout);
         }
         ++b.run;
@@ -222,7 +240,8 @@ void sectionsFrame() {
             return;
         }
     }
-    drawFrameOf(b.runs[b.run], b.frame);
+    const Run& next = b.runs[b.run];
+    drawFrameOf(next, b.frame % next.positions.size());
     ++b.frame;
 }
 

@@ -231,7 +231,7 @@ def run_sections(bindir, env, width, height, frames, rounds, only):
     runs = {}
     for line in proc.stdout.splitlines():
         f = line.split()
-        if len(f) == 8 and f[0] == "run":
+        if len(f) == 9 and f[0] == "run":
             n, wall, thread = int(f[4]), float(f[5]), float(f[6])
             runs.setdefault(f[1], {}).setdefault(f[3], []).append((n / wall, thread / n))
     if not runs:
@@ -242,8 +242,8 @@ def run_sections(bindir, env, width, height, frames, rounds, only):
 def print_sections(runs, spread_limit=0.10):
     print("   section by section, %d rounds each (median over the rounds; spread: (max - min) / median"
           " of the rounds' ratios)" % len(next(iter(runs.values()))["demo"]))
-    print("   %-13s %8s %8s %8s   %6s %6s   %6s %6s   %8s" % ("section", "demo fps", "plain", "alike",
-                                                              "/plain", "spread", "/alike", "spread", "own cpu"))
+    print("   %-13s %8s %8s %8s   %6s %6s   %6s %6s   %8s %8s" % (
+        "section", "demo fps", "plain", "alike", "/plain", "spread", "/alike", "spread", "own cpu", "plain's"))
     wide = []
     for name, kinds in runs.items():
         demo = kinds["demo"]
@@ -254,11 +254,12 @@ def print_sections(runs, spread_limit=0.10):
             if sp > spread_limit:
                 wide.append("%s against %s: %.0f%%" % (name, base, 100 * sp))
             cells.append("%6.2f%s %5.1f%%" % (r, "*" if r < 0.85 else " ", 100 * sp))
-        print("   %-13s %8.1f %8.1f %8.1f   %s   %s   %6.2fms" % (
+        print("   %-13s %8.1f %8.1f %8.1f   %s   %s   %6.2fms %6.2fms" % (
             name, median([d[0] for d in demo]), median([b[0] for b in kinds["plain"]]),
-            median([b[0] for b in kinds["alike"]]), cells[0], cells[1], 1000 * median([d[1] for d in demo])))
+            median([b[0] for b in kinds["alike"]]), cells[0], cells[1], 1000 * median([d[1] for d in demo]),
+            1000 * median([b[1] for b in kinds["plain"]])))
     print("   (ratio: demo fps / baseline fps, * below 0.85; own cpu: CPU time of the program's own thread"
-          " per demo frame)")
+          " per demo frame, and per plain baseline frame)")
     if wide:
         print("   SPREAD ABOVE %.0f%%: %s" % (100 * spread_limit, "; ".join(wide)))
     sys.stdout.flush()

@@ -51,17 +51,33 @@ std::vector<Ring> ringsFor(bool useAlternating, float offset) {
 }
 
 void drawRings(bool useAlternating, float offset, float alpha) {
-    static_assert(sizeof(vectors::Vec2) == 2 * sizeof(GLfloat), "ring corners are two floats each");
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    for (const Ring& ring : ringsFor(useAlternating, offset)) {
-        glColor4f(ring.r, ring.g, ring.b, alpha);
-        if (ring.quads.empty()) continue;
-        glVertexPointer(2, GL_FLOAT, 0, ring.quads.data());
-        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(ring.quads.size()));
+    // Every ring's quads in one draw, each vertex carrying its ring's colour:
+    // the same primitives and colours as one GL_QUADS primitive per ring.
+    const std::vector<Ring> drawn = ringsFor(useAlternating, offset);
+    if (drawn.empty()) return;
+    std::size_t count = 0;
+    for (const Ring& ring : drawn) count += ring.quads.size();
+    std::vector<GLfloat> positions, colours;
+    positions.reserve(2 * count);
+    colours.reserve(4 * count);
+    for (const Ring& ring : drawn)
+        for (const vectors::Vec2& v : ring.quads) {
+            positions.insert(positions.end(), {v.x, v.y});
+            colours.insert(colours.end(), {ring.r, ring.g, ring.b, alpha});
+        }
+    if (count > 0) {
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(2, GL_FLOAT, 0, positions.data());
+        glColorPointer(4, GL_FLOAT, 0, colours.data());
+        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(count));
+        glPopClientAttrib();
     }
-    glPopClientAttrib();
+    // The current colour as the last ring's colour call leaves it.
+    const Ring& last = drawn.back();
+    glColor4f(last.r, last.g, last.b, alpha);
 }
 
 }  // namespace rings

@@ -37,10 +37,11 @@ Ring ringGeometry(const bands::Band& band);
 // (useAlternating) or ringBands, scrolled by offset, one ring per band.
 std::vector<Ring> ringsFor(bool useAlternating, float offset);
 
-// Draws ringsFor(useAlternating, offset): per ring glColor4f(r, g, b, alpha),
-// then its quads as one GL_QUADS draw from a vertex array. Changes no GL
-// state but the current colour (client array state is restored), so the
-// caller's projection, program and blending apply.
+// Draws ringsFor(useAlternating, offset): every ring's quads in the colour
+// (r, g, b, alpha), in order, as one GL_QUADS draw from vertex arrays.
+// Changes no GL state but the current colour, left at the last ring's
+// (client array state is restored), so the caller's projection, program
+// and blending apply.
 void drawRings(bool useAlternating, float offset, float alpha);
 
 }  // namespace rings
