@@ -44,7 +44,7 @@ void renderLightmapScene(float tMain) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     RingParams r = ringParams(tMain);
-    rings::drawRings(true, r.offset, r.alpha);
+    rings::drawAddedRings(true, r.offset, r.alpha);
     glDisable(GL_BLEND);
 }
 

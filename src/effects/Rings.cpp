@@ -50,10 +50,9 @@ std::vector<Ring> ringsFor(bool useAlternating, float offset) {
     return out;
 }
 
-void drawRings(bool useAlternating, float offset, float alpha) {
+void emitRings(const std::vector<Ring>& drawn, float alpha) {
     // Every ring's quads in one draw, each vertex carrying its ring's colour:
     // the same primitives and colours as one GL_QUADS primitive per ring.
-    const std::vector<Ring> drawn = ringsFor(useAlternating, offset);
     if (drawn.empty()) return;
     std::size_t count = 0;
     for (const Ring& ring : drawn) count += ring.quads.size();
@@ -78,6 +77,18 @@ void drawRings(bool useAlternating, float offset, float alpha) {
     // The current colour as the last ring's colour call leaves it.
     const Ring& last = drawn.back();
     glColor4f(last.r, last.g, last.b, alpha);
+}
+
+void drawRings(bool useAlternating, float offset, float alpha) { emitRings(ringsFor(useAlternating, offset), alpha); }
+
+void drawAddedRings(bool useAlternating, float offset, float alpha) {
+    const std::vector<Ring> all = ringsFor(useAlternating, offset);
+    std::vector<Ring> adding;
+    adding.reserve(all.size());
+    for (const Ring& ring : all)
+        if (!(ring.r == 0.0f && ring.g == 0.0f && ring.b == 0.0f)) adding.push_back(ring);
+    emitRings(adding, alpha);
+    if (!all.empty()) glColor4f(all.back().r, all.back().g, all.back().b, alpha);
 }
 
 }  // namespace rings

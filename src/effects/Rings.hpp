@@ -37,11 +37,20 @@ Ring ringGeometry(const bands::Band& band);
 // (useAlternating) or ringBands, scrolled by offset, one ring per band.
 std::vector<Ring> ringsFor(bool useAlternating, float offset);
 
-// Draws ringsFor(useAlternating, offset): every ring's quads in the colour
-// (r, g, b, alpha), in order, as one GL_QUADS draw from vertex arrays.
-// Changes no GL state but the current colour, left at the last ring's
-// (client array state is restored), so the caller's projection, program
-// and blending apply.
+// Draws the rings: every ring's quads in the colour (r, g, b, alpha), in
+// order, as one GL_QUADS draw from vertex arrays. Changes no GL state but the
+// current colour, left at the last ring's (client array state is restored),
+// so the caller's projection, program and blending apply.
+void emitRings(const std::vector<Ring>& rings, float alpha);
+
+// emitRings(ringsFor(useAlternating, offset), alpha).
 void drawRings(bool useAlternating, float offset, float alpha);
+
+// drawRings under additive blending (source factor GL_SRC_ALPHA, destination
+// factor GL_ONE), where a ring of colour (0, 0, 0) adds nothing to red, green
+// and blue: those rings (every second one of the alternating set) are left
+// out, only the destination's alpha channel differs. The current colour is
+// left as drawRings leaves it.
+void drawAddedRings(bool useAlternating, float offset, float alpha);
 
 }  // namespace rings

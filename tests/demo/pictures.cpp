@@ -70,8 +70,8 @@ std::string frameDigest(float ms) {
     demo::framedriver::demoFrame();
     glFinish();
     glReadBuffer(GL_BACK);
-    // What the screen shows: red, green and blue (the demo's window has no
-    // alpha channel).
+    // What the screen shows: red, green and blue. The window's alpha channel
+    // is never shown, and nothing in a frame reads it back.
     const std::vector<std::uint8_t> rgba = testsupport::readPixelsRGBA(0, 0, screenWidth, screenHeight);
     std::vector<std::uint8_t> pixels;
     pixels.reserve(rgba.size() / 4 * 3);

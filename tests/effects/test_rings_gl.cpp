@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -81,6 +82,31 @@ TEST_F(RingsGl, LeaveClientArraysAsTheyWereAndTheLastRingsColour) {
     EXPECT_EQ(colour[1], drawn.back().g);
     EXPECT_EQ(colour[2], drawn.back().b);
     EXPECT_EQ(colour[3], 0.25f);
+}
+
+// Under the overlay's additive blending the black rings add nothing: leaving
+// them out gives the same red, green and blue everywhere, over a picture
+// that is not black, and the same current colour.
+TEST_F(RingsGl, AddedRingsGiveTheSameColoursAsAllOfThem) {
+    auto draw = [](void (*rings)(bool, float, float)) {
+        glDisable(GL_BLEND);
+        glClearColor(0.2f, 0.4f, 0.1f, 0.5f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        rings(true, -0.37f, 0.65f);
+        std::vector<std::uint8_t> rgb;
+        const std::vector<std::uint8_t> px = testsupport::readPixelsRGBA(0, 0, width, height);
+        for (std::size_t i = 0; i < px.size(); i += 4) rgb.insert(rgb.end(), &px[i], &px[i + 3]);
+        std::array<GLfloat, 4> colour{};
+        glGetFloatv(GL_CURRENT_COLOR, colour.data());
+        return std::make_pair(rgb, colour);
+    };
+    const auto all = draw(rings::drawRings);
+    const auto added = draw(rings::drawAddedRings);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(all.first == added.first);
+    EXPECT_EQ(all.second, added.second);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
 TEST_F(RingsGl, CentrePixelIsTheFirstBandTimesAlpha) {
