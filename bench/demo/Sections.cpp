@@ -22,7 +22,7 @@
 //          pictures, minified as the demo's scenes minify theirs.
 //
 // A counted run draws its FRAMES frames again, as often as needed for it to
-// last at least 0.3 s. Each counted run prints one line
+// last at least 0.5 s. Each counted run prints one line
 //
 //   run SECTION ROUND KIND FRAMES WALL_S THREAD_CPU_S PROCESS_CPU_S WAITS
 //
@@ -68,7 +68,7 @@ constexpr double endMs = 2000.0 + 158000.0;
 
 // The shortest counted run: a run goes through its positions again until it
 // has lasted this long, so that fast sections are timed over enough frames.
-constexpr double minRunSeconds = 0.3;
+constexpr double minRunSeconds = 0.5;
 
 // Frames per burst, and the music time between the frames of a burst.
 constexpr int burstFrames = 8;
