@@ -7,6 +7,8 @@
 #include "util/Noise.hpp"
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace demo::growingscene {
 
@@ -36,9 +38,22 @@ GrowingSceneParams growingSceneParams(float tMain) {
     return p;
 }
 
+namespace {
+// The box cells the scene starts its boxes from: the seed, and the jitter of
+// the two heights.
+constexpr std::int32_t sceneBoxSeed = 771;
+constexpr std::pair<float, float> sceneLineParams{0.03f, 0.03f};
+
+// The boxes of the beat drawn last, with the beat's parity and seed.
+struct KeptBoxes {
+    std::optional<std::pair<bool, std::int32_t>> beat;
+    SceneBoxes boxes;
+};
+}  // namespace
+
 SceneBoxes growingSceneBoxes(bool oddBeat, std::int32_t seed) {
-    growing::growSeedCell.replace(771);
-    growing::growLineParams.replace({0.03f, 0.03f});
+    growing::growSeedCell.replace(sceneBoxSeed);
+    growing::growLineParams.replace(sceneLineParams);
     const std::vector<growing::GrowStructure> growers =
         oddBeat ? std::vector<growing::GrowStructure>{growing::growPreset(seed)} : growing::randomGrowStart(seed);
     const growing::BoxColours colours = {growing::Vec3{1.0f, 1.0f, 1.0f}, growing::Vec3{0.85f, 0.85f, 0.9f},
@@ -49,28 +64,16 @@ SceneBoxes growingSceneBoxes(bool oddBeat, std::int32_t seed) {
     return boxes;
 }
 
-namespace {
-
-struct KeptBoxes {
-    bool built = false;
-    bool oddBeat = false;
-    std::int32_t seed = 0;
-    SceneBoxes boxes;
-};
-
-}  // namespace
-
 const SceneBoxes& keptSceneBoxes(const GrowingSceneParams& p) {
     static util::cell::NeverDestroyed<KeptBoxes> kept;
     KeptBoxes& k = *kept;
-    if (!k.built || k.oddBeat != p.oddBeat || k.seed != p.seed) {
+    const std::pair<bool, std::int32_t> beat{p.oddBeat, p.seed};
+    if (k.beat != beat) {
         k.boxes = growingSceneBoxes(p.oddBeat, p.seed);
-        k.built = true;
-        k.oddBeat = p.oddBeat;
-        k.seed = p.seed;
+        k.beat = beat;
     }
     growing::growSeedCell.replace(k.boxes.seedAfter);
-    growing::growLineParams.replace({0.03f, 0.03f});
+    growing::growLineParams.replace(sceneLineParams);
     return k.boxes;
 }
 

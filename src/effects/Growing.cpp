@@ -5,6 +5,8 @@
 #include "util/Misc.hpp"
 #include "util/Noise.hpp"
 
+#include "framework/ClientArrays.hpp"
+
 #include <epoxy/gl.h>
 
 #include <cmath>
@@ -314,10 +316,19 @@ void drawRootSegment(const DrawQuad& draw, float now, const GrowState& state, co
     segmentQuad(draw, now, state.growState_time, state.growState_angle, state.growState_pos, root);
 }
 
-std::vector<Quad> structureQuads(const GrowStructure& structure, float now) {
+namespace {
+
+// The quadrilaterals of walkStructure, in order.
+std::vector<Quad> walkedQuads(float now, const GrowState& state, const RelativeGrow& root) {
     std::vector<Quad> out;
-    walkStructurePair([&out](Vec2 a, Vec2 b, Vec2 c, Vec2 d) { out.push_back(Quad{a, b, c, d}); }, structure, now);
+    walkStructure([&out](Vec2 a, Vec2 b, Vec2 c, Vec2 d) { out.push_back(Quad{a, b, c, d}); }, now, state, root);
     return out;
+}
+
+}  // namespace
+
+std::vector<Quad> structureQuads(const GrowStructure& structure, float now) {
+    return walkedQuads(now, structure.first, structure.second);
 }
 
 // ---- boxes -----------------------------------------------------------------------------
@@ -432,6 +443,8 @@ std::vector<Quad> growingQuads(float timeScale, std::int32_t index, float phase)
 
 // ---- GL --------------------------------------------------------------------------------
 
+namespace clientarrays = framework::opengl::clientarrays;
+
 void drawQuad2D(Vec2 c1, Vec2 c2, Vec2 c3, Vec2 c4) {
     glBegin(GL_QUADS);
     glVertex2f(c1.x, c1.y);
@@ -442,9 +455,7 @@ void drawQuad2D(Vec2 c1, Vec2 c2, Vec2 c3, Vec2 c4) {
 }
 
 void drawStructureQuads(float now, const GrowState& state, const RelativeGrow& root) {
-    std::vector<Quad> quads;
-    walkStructure([&quads](Vec2 a, Vec2 b, Vec2 c, Vec2 d) { quads.push_back(Quad{a, b, c, d}); }, now, state, root);
-    drawQuads2D(quads);
+    drawQuads2D(walkedQuads(now, state, root));
 }
 
 void drawStructurePairQuads(const GrowStructure& structure, float now) {
@@ -457,12 +468,7 @@ void drawQuads2D(const std::vector<Quad>& quads) {
     static_assert(sizeof(Quad) == 4 * sizeof(Vec2) && sizeof(Vec2) == 2 * sizeof(GLfloat),
                   "a quad's four corners lie in one run of eight floats");
     if (quads.empty()) return;
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, &quads.front().c1);
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(4 * quads.size()));
-    glPopClientAttrib();
+    clientarrays::drawFloatArrays(GL_QUADS, static_cast<GLsizei>(4 * quads.size()), {2, 0, &quads.front().c1.x});
 }
 
 void emitBoxes(const std::vector<BoxVertex>& vertices) {
@@ -470,14 +476,9 @@ void emitBoxes(const std::vector<BoxVertex>& vertices) {
                   "a box vertex is its colour and its position, three floats each");
     const std::size_t count = vertices.size() / boxVertexCount * boxVertexCount;
     if (count == 0) return;
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(3, GL_FLOAT, sizeof(BoxVertex), &vertices.front().colour);
-    glVertexPointer(3, GL_FLOAT, sizeof(BoxVertex), &vertices.front().pos);
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(count));
-    glPopClientAttrib();
+    constexpr GLsizei stride = sizeof(BoxVertex);
+    clientarrays::drawFloatArrays(GL_QUADS, static_cast<GLsizei>(count), {3, stride, &vertices.front().pos.x},
+                                  {3, stride, &vertices.front().colour.r});
     // A colour array leaves the current colour undefined; per-vertex colours
     // leave it at the last vertex's.
     const Vec3& last = vertices[count - 1].colour;

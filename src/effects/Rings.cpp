@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "framework/ClientArrays.hpp"
 #include "util/Conversions.hpp"
 
 namespace rings {
@@ -41,9 +42,13 @@ Ring ringGeometry(const bands::Band& band) {
     return ring;
 }
 
-std::vector<Ring> ringsFor(bool useAlternating, float offset) {
+std::vector<bands::Band> ringBandsFor(bool useAlternating, float offset) {
     const bands::BandSequence& source = useAlternating ? bands::ringBandsAlternating() : bands::ringBands();
-    const std::vector<bands::Band> scrolled = bands::scrollIt(offset, bands::onScreenBands(source));
+    return bands::scrollIt(offset, bands::onScreenBands(source));
+}
+
+std::vector<Ring> ringsFor(bool useAlternating, float offset) {
+    const std::vector<bands::Band> scrolled = ringBandsFor(useAlternating, offset);
     std::vector<Ring> out;
     out.reserve(scrolled.size());
     for (const bands::Band& band : scrolled) out.push_back(ringGeometry(band));
@@ -64,16 +69,8 @@ void emitRings(const std::vector<Ring>& drawn, float alpha) {
             positions.insert(positions.end(), {v.x, v.y});
             colours.insert(colours.end(), {ring.r, ring.g, ring.b, alpha});
         }
-    if (count > 0) {
-        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glVertexPointer(2, GL_FLOAT, 0, positions.data());
-        glColorPointer(4, GL_FLOAT, 0, colours.data());
-        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(count));
-        glPopClientAttrib();
-    }
+    framework::opengl::clientarrays::drawFloatArrays(GL_QUADS, static_cast<GLsizei>(count), {2, 0, positions.data()},
+                                                     {4, 0, colours.data()});
     // The current colour as the last ring's colour call leaves it.
     const Ring& last = drawn.back();
     glColor4f(last.r, last.g, last.b, alpha);
@@ -82,11 +79,11 @@ void emitRings(const std::vector<Ring>& drawn, float alpha) {
 void drawRings(bool useAlternating, float offset, float alpha) { emitRings(ringsFor(useAlternating, offset), alpha); }
 
 void drawAddedRings(bool useAlternating, float offset, float alpha) {
-    const std::vector<Ring> all = ringsFor(useAlternating, offset);
+    const std::vector<bands::Band> all = ringBandsFor(useAlternating, offset);
     std::vector<Ring> adding;
     adding.reserve(all.size());
-    for (const Ring& ring : all)
-        if (!(ring.r == 0.0f && ring.g == 0.0f && ring.b == 0.0f)) adding.push_back(ring);
+    for (const bands::Band& band : all)
+        if (!(band.r == 0.0f && band.g == 0.0f && band.b == 0.0f)) adding.push_back(ringGeometry(band));
     emitRings(adding, alpha);
     if (!all.empty()) glColor4f(all.back().r, all.back().g, all.back().b, alpha);
 }

@@ -33,8 +33,11 @@ struct Ring {
 
 Ring ringGeometry(const bands::Band& band);
 
-// The rings drawRings draws: the on-screen prefix of ringBandsAlternating
-// (useAlternating) or ringBands, scrolled by offset, one ring per band.
+// The bands of the rings drawRings draws: the on-screen prefix of
+// ringBandsAlternating (useAlternating) or ringBands, scrolled by offset.
+std::vector<bands::Band> ringBandsFor(bool useAlternating, float offset);
+
+// The rings drawRings draws: one ring per band of ringBandsFor.
 std::vector<Ring> ringsFor(bool useAlternating, float offset);
 
 // Draws the rings: every ring's quads in the colour (r, g, b, alpha), in
