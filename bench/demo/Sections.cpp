@@ -62,9 +62,10 @@ using benchbaseline::Draws;
 
 // Music positions: the title from beat zero, the main part by its beats,
 // the last section up to the position above which the demo quits.
-constexpr double mainStartMs = 2000.0 + 13913.0439453125;
-constexpr double beatMs = 60000.0 / 138.0;
-constexpr double endMs = 2000.0 + 158000.0;
+constexpr double startMs = democlock::demoStartOffsetMs;
+constexpr double mainStartMs = startMs + framedriver::titleLengthMs;
+constexpr double beatMs = double{democlock::msPerMinute} / democlock::demoTempoBpm;
+constexpr double endMs = startMs + framedriver::quitThresholdMs;
 
 // The shortest counted run: a run goes through its positions again until it
 // has lasted this long, so that fast sections are timed over enough frames.
@@ -83,7 +84,7 @@ double mainBeatMs(double beat) { return mainStartMs + beat * beatMs; }
 
 const std::vector<Section>& sections() {
     static const std::vector<Section> list = {
-        {"title", 2000.0, mainStartMs},
+        {"title", startMs, mainStartMs},
         {"main-0-95", mainBeatMs(0), mainBeatMs(96)},
         {"main-96-159", mainBeatMs(96), mainBeatMs(160)},
         {"main-160-223", mainBeatMs(160), mainBeatMs(224)},
@@ -119,6 +120,7 @@ struct Run {
     int round;  // -1: uncounted
     Kind kind;
     std::vector<float> positions;
+    std::vector<Draws> draws;  // the baseline's draw counts at the positions
 };
 
 struct Stamp {
@@ -157,8 +159,6 @@ struct Bench {
 Bench* bench = nullptr;
 
 float benchPosition() { return bench->position; }
-void ignore() {}
-void ignoreSeek(std::int32_t) {}
 
 [[noreturn]] void usage(const char* why) {
     std::fprintf(stderr, "demo_sections: %s\nusage: demo_sections WIDTH HEIGHT FRAMES ROUNDS [SECTION...]\n", why);
@@ -188,8 +188,10 @@ std::vector<Run> planRuns(int frames, int rounds, const std::vector<std::string>
                                                        (i / burstFrames + 0.5) / bursts;
             positions.push_back(static_cast<float>(burstStart + (i % burstFrames) * frameStepMs));
         }
+        std::vector<Draws> draws;
+        for (float ms : positions) draws.push_back(drawsAt(ms));
         for (int r = -1; r < rounds; ++r)
-            for (Kind k : {Kind::Demo, Kind::Plain, Kind::Alike}) runs.push_back({s, r, k, positions});
+            for (Kind k : {Kind::Demo, Kind::Plain, Kind::Alike}) runs.push_back({s, r, k, positions, draws});
     }
     return runs;
 }
@@ -197,7 +199,7 @@ std::vector<Run> planRuns(int frames, int rounds, const std::vector<std::string>
 void initSections() {
     files::packed::initPackedFiles();
     noise::initNoise();
-    globalstate::setMusicLink({benchPosition, ignore, ignore, ignoreSeek});
+    globalstate::setMusicLink(globalstate::positionOnlyLink(benchPosition));
     demo::setupGraphics();
     bench->targets = benchbaseline::makePassTargets();
     std::printf("sections picture %dx%d frames %d rounds %d\n", bench->targets->picture.width,
@@ -206,13 +208,12 @@ void initSections() {
 }
 
 void drawFrameOf(const Run& r, std::size_t i) {
-    const float ms = r.positions[i];
     if (r.kind == Kind::Demo) {
-        bench->position = ms;
+        bench->position = r.positions[i];
         framedriver::demoFrame();
         return;
     }
-    benchbaseline::drawPasses(*bench->targets, drawsAt(ms),
+    benchbaseline::drawPasses(*bench->targets, r.draws[i],
                               r.kind == Kind::Alike ? benchbaseline::Source::DemoSized
                                                     : benchbaseline::Source::WindowSized);
 }

@@ -22,6 +22,7 @@ For each screen size, on a private Xvfb, two figures:
 
 import argparse
 import os
+import statistics
 import struct
 import subprocess
 import sys
@@ -209,15 +210,9 @@ def run_demo(bindir, shim, env, until_ms, xvfb_pid):
     return start_ns[0], stamps, (None if stopped_early else status), lines, sampler
 
 
-def median(values):
-    v = sorted(values)
-    n = len(v)
-    return v[n // 2] if n % 2 else (v[n // 2 - 1] + v[n // 2]) / 2.0
-
-
 def spread(values):
     """(max - min) / median."""
-    m = median(values)
+    m = statistics.median(values)
     return (max(values) - min(values)) / m if m else float("inf")
 
 
@@ -250,14 +245,15 @@ def print_sections(runs, spread_limit=0.10):
         cells = []
         for base in ("plain", "alike"):
             ratios = [d[0] / b[0] for d, b in zip(demo, kinds[base])]
-            r, sp = median(ratios), spread(ratios)
+            r, sp = statistics.median(ratios), spread(ratios)
             if sp > spread_limit:
                 wide.append("%s against %s: %.0f%%" % (name, base, 100 * sp))
             cells.append("%6.2f%s %5.1f%%" % (r, "*" if r < 0.85 else " ", 100 * sp))
+        fps = {kind: statistics.median([run[0] for run in rounds]) for kind, rounds in kinds.items()}
+        cpu = {kind: statistics.median([run[1] for run in rounds]) for kind, rounds in kinds.items()}
         print("   %-13s %8.1f %8.1f %8.1f   %s   %s   %6.2fms %6.2fms" % (
-            name, median([d[0] for d in demo]), median([b[0] for b in kinds["plain"]]),
-            median([b[0] for b in kinds["alike"]]), cells[0], cells[1], 1000 * median([d[1] for d in demo]),
-            1000 * median([b[1] for b in kinds["plain"]])))
+            name, fps["demo"], fps["plain"], fps["alike"], cells[0], cells[1], 1000 * cpu["demo"],
+            1000 * cpu["plain"]))
     print("   (ratio: demo fps / baseline fps, * below 0.85; own cpu: CPU time of the program's own thread"
           " per demo frame, and per plain baseline frame)")
     if wide:

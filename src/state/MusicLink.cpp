@@ -12,11 +12,17 @@ util::cell::ValueCell<MusicLink>& current() {
 }
 
 void seekPlayer(std::int32_t ms) { musicplayer::musicSeekMs(ms); }
+void ignoreControl() {}
+void ignoreSeek(std::int32_t) {}
 }  // namespace
 
 MusicLink playerMusicLink() {
     return MusicLink{&musicplayer::musicPositionMs, &musicplayer::musicPause,
                      &musicplayer::musicPlay, &seekPlayer};
+}
+
+MusicLink positionOnlyLink(float (*positionMs)()) {
+    return MusicLink{positionMs, &ignoreControl, &ignoreControl, &ignoreSeek};
 }
 
 const MusicLink& musicLink() { return current().read(); }

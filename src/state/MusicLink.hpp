@@ -17,6 +17,10 @@ struct MusicLink {
 // The music player's own operations.
 MusicLink playerMusicLink();
 
+// A link whose clock is positionMs and whose controls do nothing: for tools
+// and tests that set the music position themselves.
+MusicLink positionOnlyLink(float (*positionMs)());
+
 // The link in use (initially the player's).
 const MusicLink& musicLink();
 void setMusicLink(const MusicLink& link);

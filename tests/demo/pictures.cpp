@@ -28,6 +28,7 @@
 #include "files/Packed.hpp"
 #include "framework/Base.hpp"
 #include "framework/FrameReset.hpp"
+#include "music/DemoClock.hpp"
 #include "state/MusicLink.hpp"
 #include "util/Noise.hpp"
 
@@ -40,8 +41,6 @@ constexpr int screenHeight = 400;
 
 float position = 0.0f;
 float readPosition() { return position; }
-void ignore() {}
-void ignoreSeek(std::int32_t) {}
 
 void startDemoGraphics() {
     static bool started = false;
@@ -55,7 +54,7 @@ void startDemoGraphics() {
     testsupport::ensureGlContextOnOwnServer(screenWidth, screenHeight);
     base::windowSizeCell.replace({screenWidth, screenHeight});
     if (!base::npotCell.isSet()) base::npotCell.replace(true);
-    globalstate::setMusicLink({readPosition, ignore, ignore, ignoreSeek});
+    globalstate::setMusicLink(globalstate::positionOnlyLink(readPosition));
     files::exepath::setBasePath(std::string(TOVEN_BIN_DIR) + "/");
     files::packed::loadPackTable(std::string(TOVEN_BIN_DIR) + "/" + files::packed::packFileName);
     noise::initNoise();
@@ -79,8 +78,12 @@ std::string frameDigest(float ms) {
     return files::md5::showMD5(files::md5::md5OfBuffer(pixels.data(), static_cast<std::int32_t>(pixels.size())));
 }
 
-// The music position of a main-part beat.
-float mainBeatMs(double beat) { return static_cast<float>(2000.0 + 13913.0439453125 + beat * 434.78259); }
+// The music position of a main-part beat, with the beat as the main part
+// writes it (0.43478259 s). The recorded pictures are of these positions.
+float mainBeatMs(double beat) {
+    return static_cast<float>(double{democlock::demoStartOffsetMs} + demo::framedriver::titleLengthMs +
+                              beat * 434.78259);
+}
 
 struct Shot {
     const char* what;

@@ -29,8 +29,6 @@ float position = 0.0f;
 base::Size picture{};
 
 float readPosition() { return position; }
-void ignore() {}
-void ignoreSeek(std::int32_t) {}
 
 void appendBytes(void* context, void* data, int size) {
     static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
@@ -80,7 +78,7 @@ void ensureDemoStarted() {
     testsupport::ensureGlContext();
     base::windowSizeCell.replace({glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT)});
     if (!base::npotCell.isSet()) base::npotCell.replace(true);
-    globalstate::setMusicLink({readPosition, ignore, ignore, ignoreSeek});
+    globalstate::setMusicLink(globalstate::positionOnlyLink(readPosition));
     noise::initNoise();
 
     std::vector<packtest::NamedBytes> entries;

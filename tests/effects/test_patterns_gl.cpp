@@ -46,8 +46,6 @@ constexpr int side = 512;
 
 float musicMs = 2000.0f;
 float readMusic() { return musicMs; }
-void ignore() {}
-void ignoreSeek(std::int32_t) {}
 
 // The noise texture the start-up makes, with nearest filtering so that one
 // texture coordinate reads one texel.
@@ -126,7 +124,7 @@ protected:
     void SetUp() override {
         noise::initNoise();
         testsupport::ensureGlContext();
-        globalstate::setMusicLink({readMusic, ignore, ignore, ignoreSeek});
+        globalstate::setMusicLink(globalstate::positionOnlyLink(readMusic));
         target_ = std::make_unique<testsupport::OffscreenTarget>(side, side);
         ASSERT_TRUE(target_->complete());
         glMatrixMode(GL_PROJECTION);
