@@ -91,19 +91,19 @@ void initDemo() {
 }
 
 void createPostTargets(base::Size picture) {
-    // 8: the two post-processing targets.
+    // The two post-processing targets.
     GLuint a = texturing::newColorTexture2D(picture.width, picture.height, 4);
     GLuint b = texturing::newColorTexture2D(picture.width, picture.height, 4);
     globalstate::postTargetA().store(a);
     globalstate::postTargetB().store(b);
     globalstate::postTargetList().store({a, b});
 
-    // 9: the deformation texture, one texel per picture row.
+    // The deformation texture, one texel per picture row.
     base::Size window2 = base::getWindowSize();
     base::Size picture2 = framework::opengl::viewport::aspectFit(window2.width, window2.height);
     globalstate::deformTexture().store(texturing::newTexture1D(picture2.height, 4));
 
-    // 10: the noise texture.
+    // The noise texture.
     GLuint noiseTex = texturing::newTextureObject();
     auto fmt = texturing::formatForChannels(1);
     texturing::texImage2DPacked(GL_TEXTURE_2D, fmt.internal, 256, 256, fmt.external, GL_UNSIGNED_BYTE,
@@ -112,7 +112,7 @@ void createPostTargets(base::Size picture) {
 }
 
 void createFramebufferTargets(base::Size picture) {
-    // 12-13: the framebuffer object and the depth renderbuffer.
+    // The framebuffer object and the depth renderbuffer.
     std::vector<GLuint> fbos, rbs;
     generateOne(glGenFramebuffersEXT, 1, fbos);
     if (fbos.size() != 1 || fbos[0] == 0) failure::fatalError("Pattern match failure in do expression at demo:284:2-6");
@@ -124,7 +124,7 @@ void createFramebufferTargets(base::Size picture) {
     globalstate::depthRenderbuffer().store(rbs[0]);
     glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
 
-    // 14: both targets start as transparent black.
+    // Both post-processing targets start as transparent black.
     clearPostTargets();
 }
 
@@ -139,22 +139,22 @@ void clearPostTargets() {
 }
 
 void setupGraphics() {
-    // 6: textures.
+    // The pictures.
     texturing::loadTexturesIntoRegistry(demoTextureList());
 
-    // 7: the picture size.
+    // The picture size.
     base::Size window = base::getWindowSize();
     base::Size picture = framework::opengl::viewport::aspectFit(window.width, window.height);
     failure::printLine(windowResolutionLine(picture.width, picture.height));
 
     createPostTargets(picture);
 
-    // 11: the growing structures.
+    // The growing structures.
     growing::initGrowing();
 
     createFramebufferTargets(picture);
 
-    // 15: the shader programs. A failed program would only show up as a
+    // The shader programs. A failed program would only show up as a
     // missing program at its first frame, so it is reported here.
     framework::opengl::loadshaders::loadShaderPrograms(vertexShaderNames(), fragmentShaderNames());
     shaders::linkShaderPrograms(shaderProgramTable());
@@ -166,7 +166,7 @@ void setupGraphics() {
 }
 
 void setupDemo() {
-    // 1-5: audio and the music.
+    // The audio device and the music.
     musicplayer::musicCheckVersion();
     int devices = musicplayer::musicDeviceCount();
     if (devices < 1) failure::errorReport("no audio device found");
@@ -187,7 +187,7 @@ void setupDemo() {
 
     setupGraphics();
 
-    // 16-17: vertical sync, then the music (and with it the clock).
+    // Vertical sync, then the music (and with it the clock).
     framework::windowsystem::enableVSync();
     musicplayer::musicPlay();
 }

@@ -31,17 +31,16 @@ void keyboardCallback(framework::opengl::base::InputKey key, framework::opengl::
                       framework::opengl::base::KeyModifiers modifiers);
 void initDemo();
 void setupDemo();
-// The start-up's steps 6-15, everything but the music: the pictures, the
+// The start-up's graphics, everything but the music: the pictures, the
 // picture size (printed), the render targets, the growing structures and the
 // shader programs ("shaders linked ok"). setupDemo runs it between opening
 // the music and starting it.
 void setupGraphics();
 
 // The render targets of the start-up, for a picture of the given size: the
-// two post-processing textures, the deformation and noise textures (steps
-// 8-10), then the framebuffer object and the depth renderbuffer (12-13) and
-// the clear of both post-processing textures (14), all stored in the global
-// state's cells.
+// two post-processing textures and the deformation and noise textures, then
+// the framebuffer object and the depth renderbuffer and the clear of both
+// post-processing textures, all stored in the global state's cells.
 void createPostTargets(framework::opengl::base::Size picture);
 void createFramebufferTargets(framework::opengl::base::Size picture);
 // Clears both post-processing textures to transparent black through the
