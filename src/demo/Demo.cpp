@@ -90,6 +90,10 @@ void initDemo() {
     setupDemo();
 }
 
+void loadDemoShaders() {
+    framework::opengl::loadshaders::loadShaderPrograms(vertexShaderNames(), fragmentShaderNames());
+}
+
 void createPostTargets(base::Size picture) {
     // The two post-processing targets.
     GLuint a = texturing::newColorTexture2D(picture.width, picture.height, 4);
@@ -156,7 +160,7 @@ void setupGraphics() {
 
     // The shader programs. A failed program would only show up as a
     // missing program at its first frame, so it is reported here.
-    framework::opengl::loadshaders::loadShaderPrograms(vertexShaderNames(), fragmentShaderNames());
+    loadDemoShaders();
     shaders::linkShaderPrograms(shaderProgramTable());
     std::string failed;
     for (const auto& [name, unused] : shaderProgramTable())

@@ -31,6 +31,10 @@ void keyboardCallback(framework::opengl::base::InputKey key, framework::opengl::
                       framework::opengl::base::KeyModifiers modifiers);
 void initDemo();
 void setupDemo();
+// The start-up's loading of the shaders: the sources of vertexShaderNames and
+// fragmentShaderNames read from the pack and compiled into the shader
+// registries, nothing linked. setupGraphics links the programs after it.
+void loadDemoShaders();
 // The start-up's graphics, everything but the music: the pictures, the
 // picture size (printed), the render targets, the growing structures and the
 // shader programs ("shaders linked ok"). setupDemo runs it between opening

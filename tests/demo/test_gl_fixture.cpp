@@ -81,16 +81,10 @@ void ensureDemoStarted() {
     globalstate::setMusicLink(globalstate::positionOnlyLink(readPosition));
     noise::initNoise();
 
-    std::vector<packtest::NamedBytes> entries;
-    for (const std::string& name : demo::demoTextureList()) entries.push_back({"Data/" + name, pictureBytes(name)});
-    for (const std::string& name : demo::vertexShaderNames())
-        entries.push_back({"Shaders/" + name + ".vsh", sourceFile(name + ".vsh")});
-    for (const std::string& name : demo::fragmentShaderNames())
-        entries.push_back({"Shaders/" + name + ".fsh", sourceFile(name + ".fsh")});
-    const auto pack = packtest::installPack(entries);  // read here, not needed afterwards
+    const auto pack = installDemoPack();  // read here, not needed afterwards
 
-    // The start-up's own steps 6-10 and 12-15 (the music and the growing
-    // structures are not needed here).
+    // The start-up's own steps, but for the music and the growing structures,
+    // which are not needed here.
     framework::opengl::texturing::loadTexturesIntoRegistry(demo::demoTextureList());
     base::Size window = base::getWindowSize();
     picture = framework::opengl::viewport::aspectFit(window.width, window.height);
@@ -98,6 +92,16 @@ void ensureDemoStarted() {
     demo::createFramebufferTargets(picture);
     framework::opengl::loadshaders::loadShaderPrograms(demo::vertexShaderNames(), demo::fragmentShaderNames());
     framework::opengl::shaders::linkShaderPrograms(demo::shaderProgramTable());
+}
+
+std::unique_ptr<testsupport::TempDir> installDemoPack() {
+    std::vector<packtest::NamedBytes> entries;
+    for (const std::string& name : demo::demoTextureList()) entries.push_back({"Data/" + name, pictureBytes(name)});
+    for (const std::string& name : demo::vertexShaderNames())
+        entries.push_back({"Shaders/" + name + ".vsh", sourceFile(name + ".vsh")});
+    for (const std::string& name : demo::fragmentShaderNames())
+        entries.push_back({"Shaders/" + name + ".fsh", sourceFile(name + ".fsh")});
+    return packtest::installPack(entries);
 }
 
 base::Size pictureSize() { return picture; }

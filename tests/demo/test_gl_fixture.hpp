@@ -8,8 +8,10 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "Files.hpp"
 #include "framework/Base.hpp"
 
 namespace demogl {
@@ -21,6 +23,11 @@ constexpr int pictureWidth = 16;
 constexpr int pictureHeight = 10;
 
 void ensureDemoStarted();
+
+// Installs the test pack of ensureDemoStarted (the stand-in pictures and the
+// shader sources of data/) again, for a test that reads from it afterwards;
+// it stays installed as long as the handle lives.
+std::unique_ptr<testsupport::TempDir> installDemoPack();
 
 // The picture size the render targets were made with.
 framework::opengl::base::Size pictureSize();

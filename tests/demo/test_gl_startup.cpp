@@ -1,22 +1,48 @@
-// The render targets that the start-up makes, read back from the real driver.
+// The render targets and the shaders that the start-up makes, read back from
+// the real driver.
 #include "test_gl_fixture.hpp"
 
+#include "framework/Shaders.hpp"
 #include "state/GlobalState.hpp"
 #include "util/Noise.hpp"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "demo/Demo.hpp"
 
 namespace {
 
 namespace gs = globalstate;
+namespace shaders = framework::opengl::shaders;
 
 GLint texLevel(GLenum target, GLenum parameter) {
     GLint v = 0;
     glGetTexLevelParameteriv(target, 0, parameter, &v);
     return v;
+}
+
+GLint shaderParameter(GLuint shader, GLenum parameter) {
+    GLint v = -1;
+    glGetShaderiv(shader, parameter, &v);
+    return v;
+}
+
+std::string shaderSource(GLuint shader) {
+    std::vector<GLchar> text(static_cast<std::size_t>(std::max(shaderParameter(shader, GL_SHADER_SOURCE_LENGTH), 1)));
+    GLsizei length = 0;
+    glGetShaderSource(shader, static_cast<GLsizei>(text.size()), &length, text.data());
+    return std::string(text.data(), static_cast<std::size_t>(length));
+}
+
+std::vector<std::string> keys(const shaders::ShaderMap& map) {
+    std::vector<std::string> out;
+    for (const auto& [name, object] : map) out.push_back(name);
+    return out;
 }
 
 GLint boundFramebuffer() {
@@ -95,6 +121,50 @@ TEST(GlStartup, ClearLeavesBothTargetsTransparentBlackAndTheWindowBound) {
         EXPECT_EQ(type, GL_NONE) << "attachment " << attachment;
     }
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Against the registries as the start-up's own loading of the shader names
+// left them in the fixture: the same names, each compiled again from the
+// same source, and the programs linked there untouched.
+TEST(GlStartup, LoadDemoShadersCompilesTheStartUpsShadersAndLinksNothing) {
+    demogl::ensureDemoStarted();
+    const shaders::ShaderMap vertexBefore = shaders::vertexShaders();
+    const shaders::ShaderMap fragmentBefore = shaders::fragmentShaders();
+    const shaders::ProgramMap programsBefore = shaders::programs();
+    ASSERT_EQ(keys(vertexBefore), demo::vertexShaderNames());
+    ASSERT_EQ(keys(fragmentBefore), demo::fragmentShaderNames());
+    ASSERT_EQ(programsBefore.size(), demo::shaderProgramTable().size());
+
+    const auto pack = demogl::installDemoPack();
+    demo::loadDemoShaders();
+
+    struct Case {
+        const char* kind;
+        GLenum type;
+        const shaders::ShaderMap& before;
+        const shaders::ShaderMap& after;
+    };
+    const Case cases[] = {
+        {"vertex", GL_VERTEX_SHADER, vertexBefore, shaders::vertexShaders()},
+        {"fragment", GL_FRAGMENT_SHADER, fragmentBefore, shaders::fragmentShaders()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_EQ(keys(c.after), keys(c.before));
+        for (const auto& [name, object] : c.after) {
+            SCOPED_TRACE(name);
+            const GLuint old = c.before.at(name);
+            EXPECT_NE(object, old) << "not compiled again";
+            EXPECT_EQ(shaderParameter(object, GL_SHADER_TYPE), static_cast<GLint>(c.type));
+            EXPECT_EQ(shaderParameter(object, GL_COMPILE_STATUS), GL_TRUE);
+            EXPECT_EQ(shaderSource(object), shaderSource(old));
+        }
+    }
+
+    ASSERT_EQ(shaders::programs().size(), programsBefore.size());
+    for (const auto& [name, record] : shaders::programs())
+        EXPECT_EQ(record, programsBefore.at(name)) << "program " << name << " linked again";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
