@@ -10,6 +10,7 @@
 #include "framework/Checks.hpp"
 #include "framework/FrameReset.hpp"
 #include "framework/Viewport.hpp"
+#include "framework/WindowSystem.hpp"
 
 namespace framework::opengl::base {
 
@@ -124,6 +125,7 @@ void runFramework(std::optional<Size> initialSize, const std::string& title, Act
     char* toolkitArgv[] = {programName, nullptr};
     int toolkitArgc = 1;
     glutInit(&toolkitArgc, toolkitArgv);
+    windowsystem::installDisplayLossHandler();
 
     Size size = initialSize ? *initialSize : Size{glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT)};
     glutInitDisplayMode(checks::initialDisplayMode());

@@ -68,6 +68,10 @@ private:
     int (*previous_)(Display*, XErrorEvent*);
 };
 
+// Xlib ends the process itself if this returns. dieWith leaves without
+// running static destructors, which the audio thread may still need.
+int displayLost(Display*) { failure::dieWith("the connection to the X display was lost"); }
+
 Display* currentDisplay() { return glXGetCurrentDisplay(); }
 
 // True when the window was created through this connection.
@@ -133,6 +137,8 @@ void setTitle(Display* display, Window window, const char* text) {
 }
 
 }  // namespace
+
+void installDisplayLossHandler() { XSetIOErrorHandler(displayLost); }
 
 std::optional<SwapIntervalEntry> chooseSwapInterval(std::string_view glxExtensions) {
     auto names = opengl::checks::splitExtensions(glxExtensions);

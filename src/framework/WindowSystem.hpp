@@ -1,6 +1,7 @@
 // Thin helpers over GLX and Xlib next to the window toolkit: vertical sync
-// through the context's swap-interval extension, and finding, focusing and
-// renaming this program's own top-level window.
+// through the context's swap-interval extension, finding, focusing and
+// renaming this program's own top-level window, and the end of the process
+// when the connection to the display is lost.
 #pragma once
 
 #include <optional>
@@ -10,6 +11,12 @@ namespace framework::windowsystem {
 
 // An X11 window id; 0 is no window.
 using WindowHandle = unsigned long;
+
+// From now on a lost connection to the X display (the server gone) ends the
+// process in the program's failure form, its name and
+//   the connection to the X display was lost
+// on standard error and exit status 1, in place of Xlib's own message.
+void installDisplayLossHandler();
 
 // One swap-interval extension of GLX and the entry point it defines.
 struct SwapIntervalEntry {

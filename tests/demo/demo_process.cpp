@@ -123,6 +123,22 @@ TEST_F(DemoProcess, TerminationSignalEndsTheDemo) {
     EXPECT_EQ(demo.finish(Seconds(10)), 128 + SIGTERM) << demo.err;
 }
 
+// The X server going away while the demo runs: the program's failure line
+// on standard error and exit status 1, at once.
+TEST_F(DemoProcess, LosingTheDisplayEndsWithTheFailureLine) {
+    Child demo = start();
+    ASSERT_TRUE(demo.waitForLine(linkedLine, startUpLimit)) << demo.out << demo.err;
+    demo.readFor(Seconds(1));
+    ASSERT_TRUE(demo.running()) << demo.out << demo.err;
+    const std::size_t before = demo.out.size();
+    screen.end();
+    EXPECT_EQ(demo.finish(Seconds(10)), 1) << "-1: still running\n" << demo.err;
+    EXPECT_EQ(demo.err, "tovenquist: the connection to the X display was lost\n");
+    std::string after = demo.out.substr(before);
+    if (after == vsyncLine + "\n") after.clear();
+    EXPECT_EQ(after, "");
+}
+
 TEST_F(DemoProcess, OtherKeysAndMouseButtonsChangeNothing) {
     Child demo = start();
     ASSERT_TRUE(demo.waitForLine(linkedLine, startUpLimit)) << demo.out << demo.err;

@@ -41,7 +41,9 @@ PrivateX::PrivateX(int width, int height, bool endWithLastClient) {
     if (end != std::string::npos && end > 0) display_ = ":" + number.substr(0, end);
 }
 
-PrivateX::~PrivateX() {
+PrivateX::~PrivateX() { end(); }
+
+void PrivateX::end() {
     server_->sendSignal(SIGTERM);
     server_->finish(Seconds(10));
 }

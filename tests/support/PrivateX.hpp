@@ -25,6 +25,10 @@ public:
     const std::string& display() const { return display_; }
     bool ok() const { return !display_.empty(); }
 
+    // Ends the server now, closing its clients' connections (as the
+    // destructor does, which then has nothing left to do).
+    void end();
+
 private:
     std::unique_ptr<Child> server_;
     std::string display_;
