@@ -160,7 +160,7 @@ void setupGraphics() {
 
     // The shader programs. A failed program would only show up as a
     // missing program at its first frame, so it is reported here.
-    loadDemoShaders();
+    framework::opengl::loadshaders::loadShaderPrograms(vertexShaderNames(), fragmentShaderNames());
     shaders::linkShaderPrograms(shaderProgramTable());
     std::string failed;
     for (const auto& [name, unused] : shaderProgramTable())

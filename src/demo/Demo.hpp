@@ -33,7 +33,8 @@ void initDemo();
 void setupDemo();
 // The start-up's loading of the shaders: the sources of vertexShaderNames and
 // fragmentShaderNames read from the pack and compiled into the shader
-// registries, nothing linked. setupGraphics links the programs after it.
+// registries, nothing linked, as setupGraphics loads them before it links.
+// Nothing in the demo calls it.
 void loadDemoShaders();
 // The start-up's graphics, everything but the music: the pictures, the
 // picture size (printed), the render targets, the growing structures and the
