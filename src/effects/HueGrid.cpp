@@ -1,7 +1,7 @@
 #include "effects/HueGrid.hpp"
 
 #include "effects/RandomGrids.hpp"
-#include "state/Clock.hpp"
+#include "music/DemoClock.hpp"
 #include "state/MusicLink.hpp"
 #include "util/Misc.hpp"
 #include "util/Noise.hpp"
@@ -11,10 +11,6 @@
 #include <cmath>
 
 namespace huegrid {
-
-float hueGridBeat(float ms) {
-    return ((ms - globalstate::demoStartOffsetMs) * globalstate::demoTempoBpm) / 60000.0f;
-}
 
 namespace {
 
@@ -95,7 +91,7 @@ shapegrids::ShapeGrid<shapegrids::HSL> hueGridShapes(const CellGrid16& cells) {
 
 void drawHueGrid() {
     const float prev = randomgrids::gridParamCellB().read();
-    const float beat = hueGridBeat(globalstate::musicLink().positionMs());
+    const float beat = democlock::demoBeat(globalstate::musicLink().positionMs());
     randomgrids::gridParamCellB().replace(beat);
     CellGrid16& cells = shapegrids::sharedCellGrid();
     advanceHueGrid(cells, prev, beat);

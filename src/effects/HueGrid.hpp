@@ -25,9 +25,6 @@ inline constexpr float diskSize = 0.97f;
 // ticks can show.
 inline constexpr std::int64_t distinctTicks = 65536;
 
-// ((ms - 2000) x 138) / 60000 in single precision.
-float hueGridBeat(float ms);
-
 // The ticks a call from beat prev to beat processes: ceil(64 prev) ..
 // floor(64 beat), but none when either beat is not finite (or its tick lies
 // beyond +-2^62), none when first > last, and from no earlier than

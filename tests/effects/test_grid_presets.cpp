@@ -191,8 +191,6 @@ TEST_F(GridPresets, HueGridTickRanges) {
         EXPECT_EQ(ticks->first, c.first);
         EXPECT_EQ(ticks->last, c.last);
     }
-    EXPECT_EQ(huegrid::hueGridBeat(2000.0f), 0.0f);
-    EXPECT_EQ(huegrid::hueGridBeat(2100.0f), ((2100.0f - 2000.0f) * 138.0f) / 60000.0f);
 }
 
 TEST_F(GridPresets, HueGridLightsCellsAndFadesFromTheirOwnTick) {
