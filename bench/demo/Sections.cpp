@@ -63,7 +63,7 @@ using benchbaseline::Draws;
 // Music positions: the title from beat zero, the main part by its beats,
 // the last section up to the position above which the demo quits.
 constexpr double startMs = democlock::demoStartOffsetMs;
-constexpr double mainStartMs = startMs + framedriver::titleLengthMs;
+constexpr double mainStartMs = startMs + democlock::titleLengthMs;
 constexpr double beatMs = double{democlock::msPerMinute} / democlock::demoTempoBpm;
 constexpr double endMs = startMs + framedriver::quitThresholdMs;
 

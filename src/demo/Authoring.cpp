@@ -7,6 +7,7 @@
 #include "demo/DemoCommon.hpp"
 #include "framework/Base.hpp"
 #include "framework/Shaders.hpp"
+#include "music/DemoClock.hpp"
 #include "state/Clock.hpp"
 #include "state/MusicLink.hpp"
 #include "state/ParamEdits.hpp"
@@ -30,7 +31,7 @@ PreviewQuad previewQuad() {
 
 bool diskShown(float ms, bool authoring, gs::PlayRange range) {
     if (!authoring) return false;
-    const float beat = common::beatAtMs(ms);
+    const float beat = democlock::demoBeat(ms);
     return !(beat < range.first || beat >= range.second);
 }
 

@@ -124,11 +124,7 @@ void perspectiveSetupFixed(float fov) { perspectiveSetup(fov, fixedNearFar); }
 
 void perspectiveSetupDefault() { perspectiveSetupFixed(defaultFov); }
 
-float beatAtMs(float ms) {
-    return ((ms - democlock::demoStartOffsetMs) * democlock::demoTempoBpm) / democlock::msPerMinute;
-}
-
-float getBeat() { return beatAtMs(globalstate::musicLink().positionMs()); }
+float getBeat() { return democlock::demoBeat(globalstate::musicLink().positionMs()); }
 
 void plainColor(const data::colorspaces::Triple& rgb) { glColor3f(rgb[0], rgb[1], rgb[2]); }
 

@@ -46,10 +46,6 @@ std::array<float, 4> quantizeColor(const ColourOf& f, float x) {
 // The same four values as a Vec4, from a colour function giving a Vec4.
 vectors::Vec4 quantizeColorVec4(const std::function<vectors::Vec4(float)>& f, float x);
 
-// The beat at a music position, ((ms - 2000) * 138) / 60000 in single
-// precision.
-float beatAtMs(float ms);
-
 // The noise value for the music position ms: entry ceil((ms - 2000) * rate).
 float noiseJitterAt(float ms, float rate);
 float noiseJitter(float rate);
@@ -85,7 +81,7 @@ constexpr std::pair<float, float> fixedNearFar{0.1f, 20.0f};
 constexpr float defaultFov = 35.0f;
 void perspectiveSetupFixed(float fov);
 void perspectiveSetupDefault();
-float getBeat();  // beatAtMs of the music position now
+float getBeat();  // democlock::demoBeat of the music position now
 
 // The current GL colour: a plain (r, g, b) by glColor3f, with alpha by
 // glColor4f; a colour of any colour space by its RGB form.

@@ -2,19 +2,14 @@
 
 namespace demo::framedriver {
 
-float demoBeat(float ms) {
-    float d = ms - demoStartOffsetMs;
-    return (demoTempoBpm * d) / democlock::msPerMinute;
-}
-
 FrameDecision decideFrame(float ms, float trackLengthMs) {
-    float beat = demoBeat(ms);
+    float beat = democlock::demoBeat(ms);
     float d = ms - demoStartOffsetMs;
     bool atEnd = trackLengthMs > 0.0f && ms >= trackLengthMs;
     return {beat >= 0.0f && beat < renderWindowEndBeat, d > quitThresholdMs || atEnd};
 }
 
-bool showsTitle(float ms) { return ms - demoStartOffsetMs < titleLengthMs; }
+bool showsTitle(float ms) { return ms - demoStartOffsetMs < democlock::titleLengthMs; }
 
 }  // namespace demo::framedriver
 

@@ -7,17 +7,11 @@
 namespace demo::framedriver {
 
 using democlock::demoStartOffsetMs;
-using democlock::demoTempoBpm;
 constexpr float renderWindowEndBeat = 460.0f;
 constexpr float quitThresholdMs = 158000.0f;
-// 32 beats: 32 * 60000 / 138 ms, as a float.
-constexpr float titleLengthMs = 13913.0439f;
-
-// The demo beat of a music position: 138 * (ms - 2000) / 60000.
-float demoBeat(float ms);
 
 struct FrameDecision {
-    bool render;  // 0 <= beat < 460
+    bool render;  // 0 <= demoBeat(ms) < 460
     bool quit;    // ms - 2000 > 158000, or the music has reached its end
 };
 

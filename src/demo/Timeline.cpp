@@ -1,7 +1,6 @@
 #include "demo/Timeline.hpp"
 
 #include "demo/DemoCommon.hpp"
-#include "demo/FrameDriver.hpp"
 #include "music/DemoClock.hpp"
 #include "util/Noise.hpp"
 
@@ -13,7 +12,7 @@ namespace demo::timeline {
 
 MainClock mainClock(float ms) {
     MainClock c{};
-    c.e = (ms - framedriver::demoStartOffsetMs) - framedriver::titleLengthMs;
+    c.e = (ms - democlock::demoStartOffsetMs) - democlock::titleLengthMs;
     c.b = democlock::mainPartBeat(c.e);
     c.n = noise::floorToInt(c.b);
     c.bar = common::floorMod(noise::floorToInt(c.b / 4.0f), 8);

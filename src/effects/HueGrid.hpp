@@ -25,14 +25,6 @@ inline constexpr float diskSize = 0.97f;
 // ticks can show.
 inline constexpr std::int64_t distinctTicks = 65536;
 
-// The longest call, in ticks, whose lightness is computed as above: with
-// 1.05 e^(0.01 (i - 64 prev)) at most 1.05 e^81.92 and the decay at least
-// e^-81.92, every value stays a normal float.
-inline constexpr float longestPlainCall = 8192.0f;
-
-// ((ms - 2000) x 138) / 60000 in single precision.
-float hueGridBeat(float ms);
-
 // The ticks a call from beat prev to beat processes: ceil(64 prev) ..
 // floor(64 beat), but none when either beat is not finite (or its tick lies
 // beyond +-2^62), none when first > last, and from no earlier than
@@ -47,9 +39,11 @@ std::optional<TickRange> ticksBetween(float prevBeat, float beat);
 // (floor(16 a), floor(16 b)) with (frac((c - 0.5) x 0.2 + 0.3), 0.6 d + 0.4,
 // 1.05 exp(-(64 prev - i) x 0.01)), a .. d = noise[(5i + 0 .. 3) AND 0xFFFF];
 // then every lightness is multiplied by exp(-(64 beat - 64 prev) x 0.01).
-// A call longer than longestPlainCall ticks lights its cells with
-// 1.05 exp(-(64 beat - i) x 0.01) and fades only the others: the same
-// picture, where the order above would overflow to infinity and NaN.
+// Where one of those lightnesses overflows to infinity or the decay
+// underflows to zero (from a whole tick, a jump of 8868 ticks or more), the
+// call lights its cells with 1.05 exp(-(64 beat - i) x 0.01) and fades only
+// the others: the same picture, where the order above would give infinity
+// and NaN.
 void advanceHueGrid(CellGrid16& cells, float prevBeat, float beat);
 
 // The grid drawn: bounds (0, 0) to (15, 15), cell (x, y) the HSL triple of

@@ -81,7 +81,7 @@ std::string frameDigest(float ms) {
 // The music position of a main-part beat, with the beat as the main part
 // writes it (0.43478259 s). The recorded pictures are of these positions.
 float mainBeatMs(double beat) {
-    return static_cast<float>(double{democlock::demoStartOffsetMs} + demo::framedriver::titleLengthMs +
+    return static_cast<float>(double{democlock::demoStartOffsetMs} + democlock::titleLengthMs +
                               beat * 434.78259);
 }
 

@@ -5,6 +5,7 @@
 #include "demo/FrameDriver.hpp"
 #include "demo/Timeline.hpp"
 #include "demo/Title.hpp"
+#include "music/DemoClock.hpp"
 #include "util/Noise.hpp"
 
 #include <gtest/gtest.h>
@@ -47,10 +48,10 @@ TEST(FrameDriver, DecisionsByMusicPosition) {
 }
 
 TEST(FrameDriver, BeatIsMultipliedBeforeDividing) {
-    EXPECT_EQ(fd::demoBeat(2000.0f), 0.0f);
+    EXPECT_EQ(democlock::demoBeat(2000.0f), 0.0f);
     // 138 * d / 60000 in single precision, product first.
     float d = 12345.678f;
-    EXPECT_EQ(fd::demoBeat(2000.0f + d), (138.0f * ((2000.0f + d) - 2000.0f)) / 60000.0f);
+    EXPECT_EQ(democlock::demoBeat(2000.0f + d), (138.0f * ((2000.0f + d) - 2000.0f)) / 60000.0f);
 }
 
 TEST(FrameDriver, EndOfShortTrackQuits) {

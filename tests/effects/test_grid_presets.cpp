@@ -191,8 +191,6 @@ TEST_F(GridPresets, HueGridTickRanges) {
         EXPECT_EQ(ticks->first, c.first);
         EXPECT_EQ(ticks->last, c.last);
     }
-    EXPECT_EQ(huegrid::hueGridBeat(2000.0f), 0.0f);
-    EXPECT_EQ(huegrid::hueGridBeat(2100.0f), ((2100.0f - 2000.0f) * 138.0f) / 60000.0f);
 }
 
 TEST_F(GridPresets, HueGridLightsCellsAndFadesFromTheirOwnTick) {
@@ -217,10 +215,74 @@ TEST_F(GridPresets, HueGridLightsCellsAndFadesFromTheirOwnTick) {
     EXPECT_EQ(grid.cells[17].size, 0.97f);
 }
 
+TEST_F(GridPresets, HueGridLongJumpsLightInTheirOrderWhileItStaysFinite) {
+    // 1.05 e^(0.01 (i - 64 prev)) of the last tick is finite while
+    // i - 64 prev is at most 8867.4043 (8867 + 414/1024) and infinite from
+    // the next float on; beyond, the cells are lit at
+    // 1.05 e^(-0.01 (64 beat - i)) and left unfaded. 8867.9 ticks fade by a
+    // subnormal decay.
+    struct Case {
+        float p64, b64;
+        bool inOrder;
+    };
+    const Case cases[] = {
+        {0.0f, 8867.0f, true},
+        {0.0f, 8867.9f, true},
+        {0.0f, 8868.0f, false},
+        {0.5f, 8867.0f, true},
+        {0.5f, 8868.0f, false},
+        {-414.0f / 1024.0f, 8867.0f, true},
+        {-415.0f / 1024.0f, 8867.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.p64 << " -> " << c.b64);
+        const float prev = c.p64 / 64.0f, beat = c.b64 / 64.0f;
+        ASSERT_EQ(64.0f * prev, c.p64);
+        ASSERT_EQ(64.0f * beat, c.b64);
+        CellGrid16 cells;
+        randomgrids::fillRandomGridInto(cells, 3);
+        const CellGrid16 before = cells;
+        huegrid::advanceHueGrid(cells, prev, beat);
+
+        // The last tick to hit each cell.
+        std::vector<std::int64_t> lastTick(256, std::numeric_limits<std::int64_t>::min());
+        const auto first = static_cast<std::int64_t>(std::ceil(c.p64));
+        const auto last = static_cast<std::int64_t>(std::floor(c.b64));
+        for (std::int64_t i = first; i <= last; ++i) {
+            const auto k = static_cast<std::uint32_t>(5 * i);
+            lastTick[static_cast<std::size_t>(16 * noise::floorToInt(16.0f * noiseAt(k)) +
+                                              noise::floorToInt(16.0f * noiseAt(k + 1)))] = i;
+        }
+        const auto inOrder = [&](std::int64_t i) {
+            return 1.05f * std::exp(-(c.p64 - static_cast<float>(i)) * 0.01f);
+        };
+        ASSERT_EQ(std::isfinite(inOrder(last)), c.inOrder);
+        const float decay = std::exp(-(c.b64 - c.p64) * 0.01f);
+        int lit = 0, apart = 0;
+        for (std::int32_t x = 0; x < 16; ++x)
+            for (std::int32_t y = 0; y < 16; ++y) {
+                const std::int64_t i = lastTick[static_cast<std::size_t>(16 * x + y)];
+                const float stable = 1.05f * std::exp(-(c.b64 - static_cast<float>(i)) * 0.01f);
+                float expected = before.read(x, y)[2] * decay;
+                if (i != std::numeric_limits<std::int64_t>::min()) {
+                    ++lit;
+                    expected = c.inOrder ? inOrder(i) * decay : stable;
+                    apart += expected != stable;
+                }
+                EXPECT_EQ(cells.read(x, y)[2], expected) << x << "," << y;
+            }
+        EXPECT_GT(lit, 200);
+        if (c.inOrder) {
+            EXPECT_GT(apart, 0);  // the two forms part here
+        }
+    }
+}
+
 TEST_F(GridPresets, HueGridOneJumpEqualsManySteps) {
-    // From the first call (prev 0) to beats 10 (640 ticks), 300 (a long call)
-    // and 2000 (beyond 65536 ticks), against a call every 1/60 of a beat.
-    for (const float target : {10.0f, 300.0f, 2000.0f}) {
+    // From the first call (prev 0) to beats 10 (640 ticks), 135 (8640 ticks,
+    // lit in order), 300 (lit at the faded value) and 2000 (beyond 65536
+    // ticks), against a call every 1/60 of a beat.
+    for (const float target : {10.0f, 135.0f, 300.0f, 2000.0f}) {
         SCOPED_TRACE(target);
         CellGrid16 jump, steps;
         huegrid::advanceHueGrid(jump, 0.0f, target);

@@ -10,6 +10,7 @@
 #include "effects/Stripes.hpp"
 #include "framework/Base.hpp"
 #include "framework/Texturing.hpp"
+#include "music/DemoClock.hpp"
 #include "state/GlobalState.hpp"
 #include "state/MusicLink.hpp"
 #include "util/ColorSpaces.hpp"
@@ -425,11 +426,11 @@ TEST_F(PatternsGl, HueGridDrawsTheWorkingGridAsHslDisks) {
     // tick and no fade.
     randomgrids::fillRandomGrid(1234);
     musicMs = 2100.0f;  // 64 x beat = 14.72, not a whole tick
-    randomgrids::gridParamCellB().replace(huegrid::hueGridBeat(musicMs));
+    randomgrids::gridParamCellB().replace(democlock::demoBeat(musicMs));
     const GlState before = callerState(0);
     huegrid::drawHueGrid();
     EXPECT_EQ(GlState::read(), before);
-    EXPECT_EQ(randomgrids::gridParamCellB().read(), huegrid::hueGridBeat(2100.0f));
+    EXPECT_EQ(randomgrids::gridParamCellB().read(), democlock::demoBeat(2100.0f));
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{5, 9}, std::pair{15, 15}}) {
         const auto hsl = randomgrids::randomGridColour(1234, x, y);
         EXPECT_EQ(shapegrids::sharedCellGrid().read(x, y), hsl);
