@@ -16,11 +16,13 @@
 //
 // Reading an array takes its associations in any order (a later one for an
 // index replaces an earlier one) and builds the array only from what the text
-// holds, never by its bounds alone: an association outside the bounds raises
-// the error report "Error in array index", an index left without one
-// "(Array.!): undefined array element", as soon as the array's text has been
-// read. Anything else that does not match gives no reading, without a
-// message.
+// holds, never by its bounds alone. An array that cannot be built is reported
+// only once the record (or list) around it has read: an association outside
+// the bounds with the error report "Error in array index", otherwise an index
+// left without one with "(Array.!): undefined array element"; of several such
+// arrays, the first in the text. A text that gives no reading for another
+// reason (a misspelt later field, a stray token) gives no message, like
+// anything else that does not match.
 #pragma once
 
 #include <algorithm>
@@ -41,13 +43,20 @@ namespace mesh {
 
 [[noreturn]] void undefinedElementError();
 
-// The array of the given bounds from its associations: every index inside
-// the bounds, every index covered; the last association of an index wins.
+// The array of the given bounds from its associations, the last association
+// of an index winning. None when they make no array, with the failure that
+// building it raises in fault: arrayIndexError when an association lies
+// outside the bounds, otherwise undefinedElementError when an index inside
+// them has none.
 template <class T>
-BoundedArray<T> arrayFromAssociations(std::int32_t lower, std::int32_t upper,
-                                      std::vector<std::pair<std::int32_t, T>> associations) {
+std::optional<BoundedArray<T>> arrayFromAssociations(std::int32_t lower, std::int32_t upper,
+                                                     std::vector<std::pair<std::int32_t, T>> associations,
+                                                     textform::DeferredFailure& fault) {
     for (const auto& a : associations)
-        if (a.first < lower || a.first > upper) arrayIndexError();
+        if (a.first < lower || a.first > upper) {
+            fault = arrayIndexError;
+            return std::nullopt;
+        }
     auto byIndex = [](const auto& a, const auto& b) { return a.first < b.first; };
     if (!std::is_sorted(associations.begin(), associations.end(), byIndex))
         std::stable_sort(associations.begin(), associations.end(), byIndex);
@@ -57,7 +66,10 @@ BoundedArray<T> arrayFromAssociations(std::int32_t lower, std::int32_t upper,
         if (i + 1 == associations.size() || associations[i + 1].first != associations[i].first)
             elements.push_back(std::move(associations[i].second));
     const std::int64_t n = upper >= lower ? std::int64_t{upper} - lower + 1 : 0;
-    if (static_cast<std::uint64_t>(n) != elements.size()) undefinedElementError();
+    if (static_cast<std::uint64_t>(n) != elements.size()) {
+        fault = undefinedElementError;
+        return std::nullopt;
+    }
     return BoundedArray<T>(lower, upper, std::move(elements));
 }
 
@@ -89,7 +101,16 @@ struct textform::Form<mesh::BoundedArray<T>> {
             if (p > argumentPrecedence - 1 || !in.identifier("array") || !textform::read(in, argumentPrecedence, bounds) ||
                 !textform::read(in, argumentPrecedence, associations))
                 return false;
-            a = mesh::arrayFromAssociations(bounds.first, bounds.second, std::move(associations));
+            DeferredFailure fault = nullptr;
+            auto built = mesh::arrayFromAssociations(bounds.first, bounds.second, std::move(associations), fault);
+            // An array that cannot be built reads as an empty one; the reading
+            // raises its failure only if the whole text reads.
+            if (built) {
+                a = std::move(*built);
+            } else {
+                a = mesh::BoundedArray<T>();
+                in.defer(fault);
+            }
             return true;
         });
     }
@@ -149,7 +170,8 @@ std::string writeTextList(const std::vector<T>& values, std::string_view rest = 
 // The record (a list of records) read from the start of the text at
 // precedence d, with the offset just after it (the remaining text is
 // text.substr(end)); none when the text does not begin with one. The form
-// has no ambiguity, so there is never more than one reading.
+// has no ambiguity, so there is never more than one reading. A reading with
+// an array that cannot be built raises that array's report instead.
 template <MeshRecord T>
 std::optional<textform::Parsed<T>> readText(int d, std::string_view text);
 template <MeshRecord T>

@@ -70,6 +70,12 @@
 // Nesting: a reading may hold at most maxNesting open brackets at any point;
 // deeper text gives no reading.
 //
+// Deferred failures: a reader that finds a value it cannot build (an array
+// index outside its bounds) defers the failure with Reader::defer and reads
+// on; readPrefix and readWhole raise it only when they have a reading (for
+// readWhole, one followed only by whitespace). A text that gives no reading
+// therefore never raises it.
+//
 // Printing floats: the shortest digits that read back to the same value;
 // fixed notation from 0.1 to below 10^7 ("0.5", "100.0"), otherwise
 // "d.ddde<exp>" ("5.0e-2", "1.0e7"); "NaN", "Infinity", "-0.0".
@@ -150,6 +156,9 @@ char charValue(std::string_view text, const Token& token);
 float floatValue(std::string_view text, const Token& token);
 std::optional<std::uint64_t> integerMagnitude(std::string_view text, const Token& token, std::uint64_t limit);
 
+// Raises a failure (never returns).
+using DeferredFailure = void (*)();
+
 // The token stream of one text: a cursor that lexes on demand and keeps only
 // the tokens it has not consumed yet, so that a reading runs in memory
 // independent of the text's length (a "(" is looked ahead of only as far as
@@ -197,6 +206,17 @@ public:
     }
     void leave(int levels = 1) { depth_ -= levels; }
 
+    // A failure found in a value already read (one that cannot be built),
+    // held back until the whole reading has succeeded: a text that gives no
+    // reading gives no message. The first one deferred is the one raised.
+    void defer(DeferredFailure raise) {
+        if (!deferred_) deferred_ = raise;
+    }
+    // Raises the deferred failure, if there is one.
+    void raiseDeferred() const {
+        if (deferred_) deferred_();
+    }
+
 private:
     struct Open {
         std::size_t token;  // its number in the stream
@@ -215,6 +235,7 @@ private:
     std::vector<Open> open_;     // the unclosed brackets lexed so far
     std::size_t lastEnd_ = 0;
     int depth_ = 0;
+    DeferredFailure deferred_ = nullptr;
 };
 
 // One level of nesting for the lifetime of the guard; check ok.
@@ -603,6 +624,7 @@ std::optional<Parsed<T>> readPrefix(std::string_view text, std::size_t pos, int 
     Reader in(text, pos);
     T value{};
     if (!reader(in, prec, value)) return std::nullopt;
+    in.raiseDeferred();
     return Parsed<T>{std::move(value), in.offset()};
 }
 template <class T>
@@ -636,7 +658,10 @@ Whole<T> readWhole(std::string_view text, ReadFn&& reader) {
     Whole<T> whole;
     Reader in(text);
     T value{};
-    if (reader(in, 0, value) && in.atEnd()) whole.value = std::move(value);
+    if (reader(in, 0, value) && in.atEnd()) {
+        in.raiseDeferred();
+        whole.value = std::move(value);
+    }
     return whole;
 }
 template <class T>

@@ -5,6 +5,7 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -290,6 +291,97 @@ TEST(MeshText, ArraysAreBuiltFromTheirAssociationsNotTheirBounds) {
     Mesh m = readOne<Mesh>(meshWithVertices("array (7,2) []"));
     EXPECT_EQ(m.meshVertices.bounds(), std::make_pair(7, 2));
     EXPECT_EQ(m.meshVertices.count(), 0u);
+}
+
+// "a reading", "no reading", or the message of the report the read raises.
+std::string outcome(const std::function<bool(std::string_view)>& read, const std::string& text) {
+    std::string got = "no reading";
+    std::string report = messageOf<failure::ErrorReport>([&] {
+        if (read(text)) got = "a reading";
+    });
+    return report == "no failure" ? got : report;
+}
+
+TEST(MeshText, ArrayReportsOnlyForTextsThatRead) {
+    const std::string vertices =
+        "array (0,2) [(0,Vec3 0.0 0.0 0.0),(1,Vec3 1.0 0.0 0.0),(2,Vec3 0.0 1.0 0.0)]";
+    struct Array {
+        const char* what;
+        const char* text;
+        const char* report;  // of a text that otherwise reads
+    };
+    const Array arrays[] = {
+        {"a sound array", vertices.c_str(), "a reading"},
+        {"an index outside the bounds",
+         "array (0,1) [(0,Vec3 0.0 0.0 0.0),(1,Vec3 0.0 0.0 0.0),(2,Vec3 0.0 0.0 0.0)]", "Error in array index"},
+        {"an index without an association", "array (0,2) [(0,Vec3 0.0 0.0 0.0),(2,Vec3 0.0 0.0 0.0)]",
+         "(Array.!): undefined array element"},
+        {"huge bounds without associations", "array (0,2147483647) []", "(Array.!): undefined array element"},
+    };
+
+    auto mesh = [](std::string_view t) { return readText<Mesh>(0, t).has_value(); };
+    auto object = [](std::string_view t) { return readText<GeomObject>(0, t).has_value(); };
+    auto objects = [](std::string_view t) { return readTextList<GeomObject>(t).has_value(); };
+    auto wholeMesh = [](std::string_view t) { return textform::readWhole<Mesh>(t).value.has_value(); };
+    auto meshWith = [&](const std::string& array) { return replaced(triangleText, vertices, array); };
+    auto objectOf = [](const std::string& m) {
+        return "GeomObject {geomObj_name = \"box\", geomObj_trafo = " + identityText + ", geomObj_mesh = " + m + "}";
+    };
+    auto textured = [&](const std::string& uv) { return replaced(triangleText, "Nothing", "Just (" + uv + ")"); };
+    auto uvWith = [&](const std::string& array) {
+        return replaced(uvText, "array (0,0) [(0,Vec3 0.5 (-0.25) 0.0)]", array);
+    };
+
+    // The array in some text, that text's reader and whether the rest of the
+    // text reads (readText reads a prefix: text after the record is its rest).
+    // With the sound array, each text reads or not by its context alone.
+    struct Context {
+        const char* what;
+        std::function<std::string(const std::string&)> text;
+        std::function<bool(std::string_view)> read;
+        bool reads;
+    };
+    const Context contexts[] = {
+        {"the mesh", meshWith, mesh, true},
+        {"the mesh, more text after it", [&](auto& a) { return meshWith(a) + " junk"; }, mesh, true},
+        {"the mesh read as a whole", meshWith, wholeMesh, true},
+        {"an object's mesh", [&](auto& a) { return objectOf(meshWith(a)); }, object, true},
+        {"a list of objects",
+         [&](auto& a) { return "[" + objectOf(triangleText) + "," + objectOf(meshWith(a)) + "]"; }, objects, true},
+        {"the texture set", [&](auto& a) { return textured(uvWith(a)); }, mesh, true},
+
+        {"a misspelt later field", [&](auto& a) { return replaced(meshWith(a), "meshFaces", "meshfaces"); }, mesh,
+         false},
+        {"a misspelt last field", [&](auto& a) { return replaced(meshWith(a), "meshUVCoords", "meshUVcoords"); },
+         mesh, false},
+        {"a stray token after the array",
+         [&](auto& a) { return replaced(meshWith(a), "], meshFaces", "] 0, meshFaces"); }, mesh, false},
+        {"a bad later value", [&](auto& a) { return replaced(meshWith(a), "(0,(0,1,2))", "(0,(0,1.5,2))"); }, mesh,
+         false},
+        {"the closing brace left out", [&](auto& a) { return withoutSuffix(meshWith(a), "}"); }, mesh, false},
+        {"junk after the record in its parentheses", [&](auto& a) { return "(" + meshWith(a) + " junk)"; }, mesh,
+         false},
+        {"junk after the record read as a whole", [&](auto& a) { return meshWith(a) + " junk"; }, wholeMesh, false},
+        {"junk after an object's mesh", [&](auto& a) { return withoutSuffix(objectOf(meshWith(a)), "}") + " junk}"; },
+         object, false},
+        {"junk after the object in a list", [&](auto& a) { return "[" + objectOf(meshWith(a)) + " junk]"; }, objects,
+         false},
+        {"a list left open", [&](auto& a) { return "[" + objectOf(meshWith(a)) + ","; }, objects, false},
+        {"a misspelt later field of the texture set",
+         [&](auto& a) { return textured(replaced(uvWith(a), "meshTFaces", "meshTfaces")); }, mesh, false},
+        {"junk after the texture set", [&](auto& a) { return replaced(textured(uvWith(a)), "})}", "} junk)}"); },
+         mesh, false},
+    };
+    for (const Context& c : contexts)
+        for (const Array& a : arrays)
+            EXPECT_EQ(outcome(c.read, c.text(a.text)), c.reads ? a.report : "no reading") << a.what << " in " << c.what;
+
+    // Of two arrays that cannot be built, the first in the text is reported.
+    const std::string outside = arrays[1].text;
+    const std::string missing = arrays[2].text;
+    EXPECT_EQ(outcome(mesh, replaced(textured(uvWith(outside)), vertices, missing)),
+              "(Array.!): undefined array element");
+    EXPECT_EQ(outcome(mesh, replaced(textured(uvWith(missing)), vertices, outside)), "Error in array index");
 }
 
 TEST(MeshText, RoundTripsBitForBit) {

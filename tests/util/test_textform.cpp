@@ -494,4 +494,44 @@ TEST(TextForm, WholeReadings) {
     EXPECT_EQ(p->end, 8u);
 }
 
+TEST(TextForm, DeferredFailuresAreRaisedOnlyForAReading) {
+    // A list of integers whose negative elements and zeros cannot be built.
+    using List = std::vector<std::int32_t>;
+    auto readList = [](textform::Reader& in, int prec, List& list) {
+        return textform::readSequence(in, prec, [&](textform::Reader& r) {
+            std::int32_t n = 0;
+            if (!textform::readInt32(r, 0, n)) return false;
+            if (n < 0) r.defer([] { failure::errorReport("negative"); });
+            if (n == 0) r.defer([] { failure::errorReport("zero"); });
+            list.push_back(n);
+            return true;
+        });
+    };
+    auto prefix = [&](std::string_view text) {
+        return messageOf<failure::ErrorReport>([&] {
+            if (!textform::readPrefix<List>(text, 0, 0, readList)) failure::errorReport("no reading");
+        });
+    };
+    auto wholeRead = [&](std::string_view text) {
+        return messageOf<failure::ErrorReport>([&] { textform::readWholeOrReport<List>(text, readList); });
+    };
+    struct Case {
+        const char* text;
+        const char* prefix;
+        const char* whole;
+    };
+    const Case cases[] = {
+        {"[1,2]", "no failure", "no failure"},
+        {"[1,-1,0]", "negative", "negative"},
+        {"[1,0,-1]", "zero", "zero"},
+        {"[1,-1] x", "negative", textform::noReadingMessage},
+        {"[1,-1", "no reading", textform::noReadingMessage},
+        {"[1,-1,x]", "no reading", textform::noReadingMessage},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(prefix(c.text), c.prefix) << c.text;
+        EXPECT_EQ(wholeRead(c.text), c.whole) << c.text;
+    }
+}
+
 }  // namespace
