@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,17 @@ const std::string track = std::string(TOVEN_BIN_DIR) + "/zene.ogg";
 // Latency added by the player: half of the library's 46 ms period.
 constexpr int latency = 1014;  // trunc(46 x 44100 x 0.0005)
 
+// The frames of one of SDL's output blocks.
+constexpr std::int64_t block = 2048;
+
+// A reading taken between two counts of the frames the disk driver has
+// written.
+struct Bracketed {
+    std::int64_t before;
+    std::int64_t value;
+    std::int64_t after;
+};
+
 class LibraryTest : public ::testing::Test {
 protected:
     void SetUp() override { startOutput("dummy"); }
@@ -43,6 +56,61 @@ protected:
     static double libraryMs(std::uint32_t stream) {
         return static_cast<double>(BASS_ChannelGetPosition(stream)) / 176.4;
     }
+
+    // SDL's disk driver in place of the dummy one. It writes each block to
+    // diskFile() right after the callback that filled it, then sleeps 46 ms,
+    // so the file's size tells what the device has taken however late a
+    // loaded machine wakes SDL's audio thread: at most one block more than
+    // the file holds (the block between its callback and its write).
+    void startDiskOutput() {
+        musicShutdown();
+        setenv("SDL_DISKAUDIOFILE", diskFile().c_str(), 1);
+        startOutput("disk");
+    }
+    std::string diskFile() const { return scratch.str() + "/out.raw"; }
+
+    // read() between two counts of the frames written.
+    template <typename F>
+    Bracketed bracketed(F read) const {
+        const auto written = [this] {
+            return static_cast<std::int64_t>(std::filesystem::file_size(diskFile()) / 4);
+        };
+        Bracketed b{};
+        b.before = written();
+        b.value = read();
+        b.after = written();
+        return b;
+    }
+
+    // Whether the frames gained since a play, seek or resume agree with the
+    // frames the device took in that time, known to lie in [lowest, highest]:
+    // the first block after it starts where the stream stood, and the
+    // position is the start of the block SDL took last plus at most that
+    // block.
+    static ::testing::AssertionResult withinTaken(std::int64_t gained, std::int64_t lowest,
+                                                  std::int64_t highest) {
+        if (gained < lowest - block)
+            return ::testing::AssertionFailure() << gained << " frames gained, behind the device's "
+                                                 << lowest << " or more";
+        if (gained > highest)
+            return ::testing::AssertionFailure() << gained << " frames gained, ahead of the device's "
+                                                 << highest << " or fewer";
+        return ::testing::AssertionSuccess();
+    }
+
+    // As above, from brackets around the restart and around the reading.
+    static ::testing::AssertionResult withinTaken(std::int64_t gained, const Bracketed& restart,
+                                                  const Bracketed& reading) {
+        return withinTaken(gained, reading.before - (restart.after + block),
+                           reading.after + block - restart.before);
+    }
+
+    // The most frames a position can gain in ms of wall time: it moves by the
+    // clock within a block, and SDL sleeps 46 ms after each block it takes
+    // (whatever the load, it takes blocks no faster).
+    static double aheadOfTheClockAtMost(double ms) { return ms * block / 46.0; }
+
+    const TempDir scratch;
 };
 
 TEST_F(LibraryTest, OutputDeviceOneIsSdlsDefault) {
@@ -206,48 +274,72 @@ TEST_F(LibraryTest, SeeksOutsideTheStreamAreRefusedAndOthersLandOnFrames) {
     EXPECT_EQ(musicPositionFrames(), 44100 + latency);
 }
 
-TEST_F(LibraryTest, PositionFollowsTheWallClockWhilePlaying) {
+// On a loaded machine SDL's audio thread wakes late and the output falls
+// behind the wall clock, so the position is checked against the audio the
+// device took.
+TEST_F(LibraryTest, PositionFollowsTheAudioTakenWhilePlaying) {
+    startDiskOutput();
     ASSERT_EQ(musicLoadFile(track.c_str()), 1);
-    EXPECT_EQ(musicPositionFrames(), latency);
-    musicPlay();
-    sleepMs(500);
+    constexpr std::int64_t from = 2646000;  // 60 s, where the track is not silent
+    musicSeekMs(60000);
+    const auto gained = [] { return std::int64_t{musicPositionFrames()} - latency - from; };
+    EXPECT_EQ(gained(), 0);
     const double wall0 = nowMs();
-    const float music0 = musicPositionMs();
-    EXPECT_NEAR(music0, 500.0, 100.0);
-    float previous = music0;
-    int readings = 0, moved = 0;
-    double worst = 0.0;
-    while (nowMs() - wall0 < 5000.0) {
+    musicPlay();
+    std::vector<Bracketed> readings;
+    std::int64_t previous = 0;
+    while (nowMs() - wall0 < 4000.0) {
         sleepMs(8);
-        const float music = musicPositionMs();
+        const Bracketed reading = bracketed(gained);
         const double wall = nowMs();
-        ASSERT_GE(music, previous);  // never backwards
-        ++readings;
-        if (music > previous) ++moved;
-        previous = music;
-        worst = std::max(worst, std::abs((music - music0) - (wall - wall0)));
+        ASSERT_GE(reading.value, previous) << "backwards";
+        ASSERT_LE(reading.value, aheadOfTheClockAtMost(wall - wall0)) << "ahead of the wall clock";
+        previous = reading.value;
+        readings.push_back(reading);
     }
-    EXPECT_LT(worst, 50.0);
-    // It moves between SDL's callbacks, not only once per 46 ms block.
-    EXPECT_GT(moved, readings * 8 / 10);
+    musicShutdown();
+    // The stream's first block is the first block of the output that is not
+    // silence.
+    const std::vector<unsigned char> written = readFile(diskFile());
+    const auto sound = std::find_if(written.begin(), written.end(), [](unsigned char b) { return b != 0; });
+    ASSERT_NE(sound, written.end()) << "the stream was not played";
+    const std::int64_t start = (sound - written.begin()) / (block * 4) * block;
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        const Bracketed& r = readings[i];
+        ASSERT_TRUE(withinTaken(r.value, r.before - start, r.after + block - start)) << "reading " << i;
+    }
+    // It moves between SDL's callbacks: a position that moved only when SDL
+    // took a block would move at most once per block.
+    int moved = 0;
+    for (std::size_t i = 1; i < readings.size(); ++i) moved += readings[i].value > readings[i - 1].value;
+    const std::int64_t blocks = (readings.back().after - readings.front().before) / block + 1;
+    EXPECT_GT(moved, 2 * blocks) << readings.size() << " readings";
 }
 
 TEST_F(LibraryTest, PositionStandsStillWhilePaused) {
+    startDiskOutput();
     ASSERT_EQ(musicLoadFile(track.c_str()), 1);
-    musicPlay();
+    const auto frame = [] { return std::int64_t{musicPositionFrames()} - latency; };
+    const Bracketed play = bracketed([] {
+        musicPlay();
+        return 0;
+    });
     sleepMs(700);
-    musicPause();
-    const float paused = musicPositionMs();
-    EXPECT_NEAR(paused, 700.0, 100.0);
+    const Bracketed pause = bracketed([&] {
+        musicPause();
+        return frame();
+    });
+    EXPECT_TRUE(withinTaken(pause.value, play, pause));
     sleepMs(500);
-    EXPECT_EQ(musicPositionMs(), paused);
-    musicPlay();
-    const double wall0 = nowMs();
+    EXPECT_EQ(frame(), pause.value);
+    // Resumes from where it stood.
+    const Bracketed resume = bracketed([] {
+        musicPlay();
+        return 0;
+    });
     sleepMs(500);
-    const double elapsed = nowMs() - wall0;
-    // Resumes from where it stood; the first block after the resume waits
-    // for SDL's next callback, up to one 46 ms period.
-    EXPECT_NEAR(musicPositionMs() - paused, elapsed, 100.0);
+    const Bracketed resumed = bracketed(frame);
+    EXPECT_TRUE(withinTaken(resumed.value - pause.value, resume, resumed));
 }
 
 TEST_F(LibraryTest, OutputPauseStartAndStop) {
@@ -275,20 +367,29 @@ TEST_F(LibraryTest, OutputPauseStartAndStop) {
 }
 
 TEST_F(LibraryTest, SeekMovesThePosition) {
+    startDiskOutput();
     ASSERT_EQ(musicLoadFile(track.c_str()), 1);
     musicSeekMs(60000);
-    const float latencyMs = static_cast<float>(latency * (1000.0 / 44100.0));
     EXPECT_FLOAT_EQ(musicPositionMs(), static_cast<float>((2646000 + latency) * 0.022675736961451247));
     musicPlay();
     sleepMs(300);
-    musicSeekMs(100000);
-    const double wall0 = nowMs();
-    EXPECT_NEAR(musicPositionMs(), 100000.0f + latencyMs, 5.0);
+    // While playing, the position starts from the target at once.
+    const auto seekWhilePlaying = [this](int ms, std::int64_t target) {
+        const double wall0 = nowMs();
+        const Bracketed seek = bracketed([&] {
+            musicSeekMs(ms);
+            return std::int64_t{musicPositionFrames()} - latency - target;
+        });
+        EXPECT_GE(seek.value, 0);
+        EXPECT_LE(seek.value, aheadOfTheClockAtMost(nowMs() - wall0));
+        return seek;
+    };
+    const Bracketed seek = seekWhilePlaying(100000, 4410000);
     sleepMs(400);
-    EXPECT_NEAR(musicPositionMs() - (100000.0f + latencyMs), nowMs() - wall0, 100.0);
+    const Bracketed later = bracketed([] { return std::int64_t{musicPositionFrames()} - latency - 4410000; });
+    EXPECT_TRUE(withinTaken(later.value, seek, later));
     // Seeking backwards while playing.
-    musicSeekMs(1000);
-    EXPECT_NEAR(musicPositionMs(), 1000.0f + latencyMs, 5.0);
+    seekWhilePlaying(1000, 44100);
 }
 
 TEST_F(LibraryTest, VolumeAttributesAreCheckedAndKept) {
@@ -317,11 +418,7 @@ TEST_F(LibraryTest, VolumeAttributesAreCheckedAndKept) {
 // The samples SDL's disk driver writes are the track as sox decodes it, from
 // the frame the stream was moved to.
 TEST_F(LibraryTest, DiskOutputEqualsTheDecodedTrack) {
-    musicShutdown();
-    const TempDir scratch;
-    const std::string raw = scratch.str() + "/out.raw";
-    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-    startOutput("disk");
+    startDiskOutput();
     EXPECT_STREQ(musicDeviceName(1), "default output (SDL disk)");
     ASSERT_EQ(musicLoadFile(track.c_str()), 1);
     musicSeekMs(60000);  // 10584000 bytes: frame 2646000
@@ -329,7 +426,7 @@ TEST_F(LibraryTest, DiskOutputEqualsTheDecodedTrack) {
     sleepMs(2000);
     musicShutdown();
 
-    const std::vector<unsigned char> written = readFile(raw);
+    const std::vector<unsigned char> written = readFile(diskFile());
     const std::vector<std::int16_t> decoded = soxDecode(track);
     ASSERT_EQ(decoded.size(), 7232400u * 2);
     const auto* reference = reinterpret_cast<const unsigned char*>(decoded.data()) + 2646000 * 4;
