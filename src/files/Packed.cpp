@@ -17,6 +17,7 @@
 
 #include "files/ExePath.hpp"
 #include "files/PictureCheck.hpp"
+#include "files/StbImage.hpp"
 #include "util/Cell.hpp"
 #include "util/Failure.hpp"
 
@@ -458,7 +459,8 @@ DecodedImage fromRight(const PackedImage& image) {
 PackedImage decodeImage(std::span<const std::uint8_t> bytes, int channels) {
     if (bytes.size() > static_cast<std::size_t>(INT_MAX) || channels < 0 || channels > 4) return {};
     int width = 0, height = 0, fileChannels = 0;
-    // The headers first: a picture the checks refuse fails to decode.
+    // The headers first: a picture the checks refuse fails to decode. The
+    // decoder then runs within the memory the checks allow.
     if (picturecheck::looksLikeJpeg(bytes)) {
         if (!picturecheck::checkJpeg(bytes, channels).decodable) return {};
     } else if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
@@ -466,15 +468,15 @@ PackedImage decodeImage(std::span<const std::uint8_t> bytes, int channels) {
                !picturecheck::checkSize(width, height, channels == 0 ? fileChannels : channels).decodable) {
         return {};
     }
-    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
-                                            &height, &fileChannels, channels);
-    if (!pixels) return {};
+    const stbimage::Decoded decoded = stbimage::loadFromMemory(
+        bytes, channels, picturecheck::maxDecoderBytes + picturecheck::decoderStateBytes);
+    if (!decoded.pixels) return {};
     auto image = std::make_shared<DecodedImage>();
-    image->width = width;
-    image->height = height;
-    image->channels = channels == 0 ? fileChannels : channels;
+    image->width = decoded.width;
+    image->height = decoded.height;
+    image->channels = channels == 0 ? decoded.fileChannels : channels;
     image->rowAlignment = 1;
-    image->pixels = std::shared_ptr<std::uint8_t>(pixels, [](std::uint8_t* p) { stbi_image_free(p); });
+    image->pixels = std::shared_ptr<std::uint8_t>(decoded.pixels, [](std::uint8_t* p) { stbi_image_free(p); });
     return PackedImage{std::move(image)};
 }
 

@@ -61,6 +61,8 @@ struct Reader {
 struct Component {
     int id = 0;
     int quantTable = 0;
+    int h = 1;  // sampling factors
+    int v = 1;
 };
 
 struct Walk {
@@ -72,6 +74,8 @@ struct Walk {
     int width = 0;
     int height = 0;
     int componentCount = 0;
+    int hMax = 1;
+    int vMax = 1;
     std::array<Component, 4> components{};
     std::string refusal;
 
@@ -140,22 +144,20 @@ struct Walk {
         if (componentCount != 1 && componentCount != 3 && componentCount != 4)
             return refuse("bad component count");
         if (length != 8 + 3 * componentCount) return refuse("bad frame header length");
-        int hMax = 1, vMax = 1;
-        std::array<int, 4> h{}, v{};
         for (int i = 0; i < componentCount; ++i) {
-            auto k = static_cast<std::size_t>(i);
-            components[k].id = r.get8();
+            Component& c = components[static_cast<std::size_t>(i)];
+            c.id = r.get8();
             int q = r.get8();
-            h[k] = q >> 4;
-            v[k] = q & 15;
-            components[k].quantTable = r.get8();
-            if (h[k] < 1 || h[k] > 4 || v[k] < 1 || v[k] > 4 || components[k].quantTable > 3)
+            c.h = q >> 4;
+            c.v = q & 15;
+            c.quantTable = r.get8();
+            if (c.h < 1 || c.h > 4 || c.v < 1 || c.v > 4 || c.quantTable > 3)
                 return refuse("bad component in the frame header");
-            hMax = std::max(hMax, h[k]);
-            vMax = std::max(vMax, v[k]);
+            hMax = std::max(hMax, c.h);
+            vMax = std::max(vMax, c.v);
         }
         for (std::size_t k = 0; k < static_cast<std::size_t>(componentCount); ++k)
-            if (hMax % h[k] != 0 || vMax % v[k] != 0) return refuse("bad sampling factors");
+            if (hMax % components[k].h != 0 || vMax % components[k].v != 0) return refuse("bad sampling factors");
         return true;
     }
 
@@ -233,6 +235,30 @@ struct Walk {
     }
 };
 
+// What the decoder allocates for the picture, all held at once at the end:
+// for each component a plane over the picture padded to whole MCUs (the
+// largest sampling factors times 8 pixels), 15 bytes over for alignment,
+// and in a progressive file a coefficient store of two bytes a sample over
+// the same plane; one line buffer a component, the width and 3 bytes; the
+// output and one byte.
+std::uint64_t jpegDecoderBytes(const Walk& walk, int channels) {
+    using U = std::uint64_t;
+    const U width = static_cast<U>(walk.width);
+    const U height = static_cast<U>(walk.height);
+    const U mcuColumns = (width + U(8) * U(walk.hMax) - 1) / (U(8) * U(walk.hMax));
+    const U mcuRows = (height + U(8) * U(walk.vMax) - 1) / (U(8) * U(walk.vMax));
+    U bytes = 0;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(walk.componentCount); ++k) {
+        const U samples = mcuColumns * U(walk.components[k].h) * 8 * mcuRows * U(walk.components[k].v) * 8;
+        bytes += samples + 15;
+        if (walk.progressive) bytes += 2 * samples + 15;
+        bytes += width + 3;
+    }
+    return bytes + U(channels) * width * height + 1;
+}
+
+std::string mebibytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
 PictureVerdict refused(std::string reason) {
     PictureVerdict v;
     v.reason = std::move(reason);
@@ -260,7 +286,7 @@ PictureVerdict checkSize(int width, int height, int channels) {
                    std::to_string(maxPictureSide) + " on a side";
     else if (bytes > maxDecodedBytes)
         v.reason = std::to_string(width) + " x " + std::to_string(height) + " x " + std::to_string(channels) +
-                   " bytes decoded: more than 256 MiB";
+                   " bytes decoded: more than " + mebibytes(maxDecodedBytes);
     else
         v.decodable = true;
     return v;
@@ -280,6 +306,15 @@ PictureVerdict checkJpeg(std::span<const std::uint8_t> bytes, int requestedChann
     PictureVerdict v = checkSize(walk.width, walk.height, std::max(channels, walk.componentCount));
     v.channels = channels;
     v.isJpeg = true;
+    if (!v.decodable) return v;
+    v.decoderBytes = jpegDecoderBytes(walk, channels);
+    if (v.decoderBytes > maxDecoderBytes) {
+        v.decodable = false;
+        v.reason = std::to_string(walk.width) + " x " + std::to_string(walk.height) + " x " +
+                   std::to_string(walk.componentCount) + (walk.progressive ? " progressive" : " baseline") +
+                   " JPEG: " + std::to_string(v.decoderBytes) + " bytes of decoder memory, more than " +
+                   mebibytes(maxDecoderBytes);
+    }
     return v;
 }
 

@@ -2,8 +2,15 @@
 //
 // Two things are checked, from the file's headers alone:
 //  * its size: at most maxPictureSide pixels on a side and maxDecodedBytes
-//    of decoded pixels, so that a few hundred crafted bytes cannot make the
-//    decoder allocate gigabytes and spend seconds filling them;
+//    of decoded pixels; for a JPEG also at most maxDecoderBytes of what the
+//    decoder allocates for it, counted the way Debian 12's stb_image (2.27)
+//    allocates: a plane a component over the picture padded to whole MCUs,
+//    in a progressive file a coefficient store of two bytes a sample beside
+//    it, a line buffer a component and the output, all held at once. So a
+//    few hundred crafted bytes cannot make the decoder allocate gigabytes
+//    and spend seconds filling them. What the headers do not tell (a PNG's
+//    inflated data may outgrow its declared size) the decoder's allocator
+//    stops at maxDecoderBytes and decoderStateBytes (see StbImage.hpp);
 //  * for a JPEG, every Huffman table the decoder would read declares at most
 //    256 codes: Debian 12's stb_image (2.27) builds its tables in arrays of
 //    that size without checking, and writes past them otherwise.
@@ -26,6 +33,10 @@ namespace files::picturecheck {
 
 inline constexpr int maxPictureSide = 16384;
 inline constexpr std::uint64_t maxDecodedBytes = std::uint64_t{256} << 20;  // 256 MiB
+inline constexpr std::uint64_t maxDecoderBytes = std::uint64_t{192} << 20;  // 192 MiB
+// Beside the picture's buffers: the decoder's own state (its context, the
+// Huffman and quantization tables), for the allocator's limit.
+inline constexpr std::uint64_t decoderStateBytes = std::uint64_t{1} << 20;  // 1 MiB
 
 struct PictureVerdict {
     bool decodable = false;  // false: refused, reason says why
@@ -33,6 +44,7 @@ struct PictureVerdict {
     int width = 0;           // from the header, when it was read
     int height = 0;
     int channels = 0;        // of the decoded pixels
+    std::uint64_t decoderBytes = 0;  // what the decoder allocates for a JPEG, when it was counted
     std::string reason;
 };
 
@@ -40,7 +52,7 @@ struct PictureVerdict {
 // bytes, then the start-of-image code 0xD8.
 bool looksLikeJpeg(std::span<const std::uint8_t> bytes);
 
-// The JPEG walk and the size bound. requestedChannels is what the caller asks
+// The JPEG walk and the size bounds. requestedChannels is what the caller asks
 // the decoder for (0 = the file's own count).
 PictureVerdict checkJpeg(std::span<const std::uint8_t> bytes, int requestedChannels);
 

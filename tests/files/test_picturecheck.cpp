@@ -2,6 +2,7 @@
 // would make it write out of bounds, read uninitialised tables or allocate
 // gigabytes are refused as decode failures; real pictures still decode.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
@@ -18,6 +20,7 @@
 #include "Process.hpp"
 #include "files/Packed.hpp"
 #include "files/PictureCheck.hpp"
+#include "files/StbImage.hpp"
 
 namespace fs = std::filesystem;
 using namespace files;
@@ -35,6 +38,67 @@ void appendBytes(void* context, void* data, int size) {
     auto* out = static_cast<Bytes*>(context);
     auto* p = static_cast<std::uint8_t*>(data);
     out->insert(out->end(), p, p + size);
+}
+
+Jpeg jpegOf(int width, int height, std::vector<std::uint8_t> sampling, bool progressive) {
+    Jpeg j;
+    j.width = width;
+    j.height = height;
+    j.sampling = std::move(sampling);
+    j.progressive = progressive;
+    return j;
+}
+
+const std::vector<std::uint8_t> full = {0x11, 0x11, 0x11};
+const std::vector<std::uint8_t> quarterChroma = {0x22, 0x11, 0x11};
+const std::vector<std::uint8_t> grey = {0x11};
+
+// Least significant bit first, as deflate packs its fields.
+struct BitWriter {
+    Bytes out;
+    int used = 8;
+    void put(std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i) {
+            if (used == 8) {
+                out.push_back(0);
+                used = 0;
+            }
+            out.back() = static_cast<std::uint8_t>(out.back() | (((value >> i) & 1u) << used++));
+        }
+    }
+    // Huffman codes go most significant bit first.
+    void code(std::uint32_t value, int count) {
+        for (int i = count - 1; i >= 0; --i) put((value >> i) & 1u, 1);
+    }
+};
+
+void pngChunk(Bytes& out, const char* type, const Bytes& body) {
+    for (int shift : {24, 16, 8, 0}) out.push_back(static_cast<std::uint8_t>(body.size() >> shift));
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), body.begin(), body.end());
+    out.insert(out.end(), 4, 0);  // the decoder does not check CRCs
+}
+
+// A 1 x 1 RGB PNG whose data inflates to about inflated bytes of zeros: one
+// fixed-Huffman block of a literal and copies of 258 bytes, 13 bits each.
+Bytes inflatingPng(std::size_t inflated) {
+    BitWriter bits;
+    bits.put(1, 1);                   // final block
+    bits.put(1, 2);                   // fixed Huffman codes
+    bits.code(0x30, 8);               // literal 0
+    for (std::size_t n = 1; n < inflated; n += 258) {
+        bits.code(0xC5, 8);           // length 258
+        bits.code(0, 5);              // distance 1
+    }
+    bits.code(0, 7);                  // end of block
+    Bytes idat{0x78, 0x01};
+    idat.insert(idat.end(), bits.out.begin(), bits.out.end());
+    idat.insert(idat.end(), 4, 0);    // nor the Adler sum
+    Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    pngChunk(png, "IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 2, 0, 0, 0});
+    pngChunk(png, "IDAT", idat);
+    pngChunk(png, "IEND", {});
+    return png;
 }
 
 }  // namespace
@@ -170,4 +234,125 @@ TEST(PictureCheck, RealPicturesPass) {
         EXPECT_EQ(image.decoded->height, v.height);
         EXPECT_EQ(image.decoded->channels, v.channels);
     }
+}
+
+// The decoder's memory for a JPEG, at the edges of the bound: planes padded
+// to whole MCUs (5000 x 5361 in 4:2:0 starts a new row of 16-line MCUs),
+// coefficient stores of progressive files, and the requested output.
+TEST(PictureCheck, TheDecoderMemoryOfAJpegIsBounded) {
+    struct Case {
+        const char* what;
+        Jpeg jpeg;
+        int channels;
+        std::uint64_t decoderBytes;  // when it passes
+        std::string reason;          // when it is refused
+    };
+    const std::string over = " bytes of decoder memory, more than 192 MiB";
+    const Case cases[] = {
+        {"baseline 4:4:4 inside", jpegOf(8192, 4094, full, false), 0, 201302071, ""},
+        {"baseline 4:4:4 outside", jpegOf(8192, 4095, full, false), 0, 0,
+         "8192 x 4095 x 3 baseline JPEG: 201326647" + over},
+        {"progressive 4:4:4 inside", jpegOf(4096, 4094, full, true), 0, 201314404, ""},
+        {"progressive 4:4:4 outside", jpegOf(4096, 4095, full, true), 0, 0,
+         "4096 x 4095 x 3 progressive JPEG: 201326692" + over},
+        {"progressive 4:2:0 inside", jpegOf(5000, 5360, quarterChroma, true), 0, 201208060, ""},
+        {"progressive 4:2:0 outside", jpegOf(5000, 5361, quarterChroma, true), 0, 0,
+         "5000 x 5361 x 3 progressive JPEG: 201583636" + over},
+        {"grey inside", jpegOf(16384, 6142, grey, false), 0, 201310227, ""},
+        {"grey outside", jpegOf(16384, 6143, grey, false), 0, 0, "16384 x 6143 x 1 baseline JPEG: 201326611" + over},
+        {"grey as four channels inside", jpegOf(8192, 4913, grey, false), 4, 201302035, ""},
+        {"grey as four channels outside", jpegOf(8192, 4914, grey, false), 4, 0,
+         "8192 x 4914 x 1 baseline JPEG: 201334803" + over},
+        {"16384 x 5461 progressive, inside 256 MiB decoded", jpegOf(16384, 5461, full, true), 0, 0,
+         "16384 x 5461 x 3 progressive JPEG: 1074167908" + over},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes bytes = c.jpeg.build();
+        EXPECT_LT(bytes.size(), 200u);
+        picturecheck::PictureVerdict v = picturecheck::checkJpeg({bytes.data(), bytes.size()}, c.channels);
+        EXPECT_EQ(v.reason, c.reason);
+        EXPECT_EQ(v.decodable, c.reason.empty());
+        const auto start = std::chrono::steady_clock::now();
+        packed::PackedImage image = decode(bytes, c.channels);
+        if (!c.reason.empty()) {
+            EXPECT_FALSE(image.decoded);
+            EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
+            continue;
+        }
+        EXPECT_EQ(v.decoderBytes, c.decoderBytes);
+        // The decoder's own limit lets through what the check passes.
+        ASSERT_TRUE(image.decoded);
+        EXPECT_EQ(image.decoded->width, c.jpeg.width);
+        EXPECT_EQ(image.decoded->height, c.jpeg.height);
+    }
+}
+
+// The count is what the decoder really holds at its peak, less its fixed
+// state.
+TEST(PictureCheck, TheDecoderMemoryIsWhatTheDecoderHolds) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        int channels;
+    };
+    const Case cases[] = {
+        {"baseline 4:4:4", jpegOf(1000, 700, full, false).build(), 0},
+        {"progressive 4:2:0", jpegOf(1001, 701, quarterChroma, true).build(), 0},
+        {"baseline 4:2:2 as four channels", jpegOf(999, 333, {0x21, 0x11, 0x11}, false).build(), 4},
+        {"progressive grey as three channels", jpegOf(1001, 701, grey, true).build(), 3},
+        {"a generated picture", testsupport::readFile(fs::path(TOVEN_BIN_DIR) / ".." / "generated" / "Data" /
+                                                      "toven_final.jpg"),
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        picturecheck::PictureVerdict v = picturecheck::checkJpeg({c.bytes.data(), c.bytes.size()}, c.channels);
+        ASSERT_TRUE(v.decodable) << v.reason;
+        stbimage::Decoded d = stbimage::loadFromMemory({c.bytes.data(), c.bytes.size()}, c.channels, SIZE_MAX);
+        ASSERT_NE(d.pixels, nullptr);
+        stbi_image_free(d.pixels);
+        EXPECT_GE(d.peakBytes, v.decoderBytes);
+        EXPECT_LE(d.peakBytes, v.decoderBytes + picturecheck::decoderStateBytes);
+    }
+}
+
+// What the headers do not tell: a 1 x 1 PNG whose data inflates to 768 MiB
+// is stopped at the decoder's limit.
+TEST(PictureCheck, TheDecoderStopsAtItsMemoryLimit) {
+    const Bytes png = inflatingPng(std::size_t{768} << 20);
+    EXPECT_LT(png.size(), std::size_t{6} << 20);
+    EXPECT_TRUE(picturecheck::checkSize(1, 1, 3).decodable);
+    const std::size_t limit = std::size_t{64} << 20;
+    stbimage::Decoded d = stbimage::loadFromMemory({png.data(), png.size()}, 0, limit);
+    EXPECT_EQ(d.pixels, nullptr);
+    EXPECT_LE(d.peakBytes, limit);
+    EXPECT_GT(d.peakBytes, limit / 4);
+    EXPECT_FALSE(decode(png).decoded);
+    // Within a limit it does not reach, the same decoder reads the picture.
+    const Bytes small = inflatingPng(4);
+    stbimage::Decoded whole = stbimage::loadFromMemory({small.data(), small.size()}, 0, limit);
+    ASSERT_NE(whole.pixels, nullptr);
+    EXPECT_EQ(whole.width, 1);
+    EXPECT_EQ(whole.fileChannels, 3);
+    stbi_image_free(whole.pixels);
+}
+
+// The pack checker, started as the demo starts, on a pack of such pictures:
+// each one is undecodable, and the process stays far from a gigabyte.
+TEST(PictureCheck, CraftedPicturesOfThePackKeepTheProcessSmall) {
+    testsupport::TempDir bin;
+    const fs::path checker = testsupport::installExecutable("packcheck", bin.path);
+    testsupport::writeFile(bin.path / "stuff.dat",
+                           packtest::buildPack({{"Data/progressive.jpg", jpegOf(16384, 5461, full, true).build()},
+                                                {"Data/inflating.png", inflatingPng(std::size_t{768} << 20)}}));
+    for (const char* name : {"Data/progressive.jpg", "Data/inflating.png"}) {
+        SCOPED_TRACE(name);
+        testsupport::RunResult r = testsupport::run({checker.string(), std::string("--image=") + name});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("the image could not be decoded"), std::string::npos) << r.err;
+    }
+    rusage usage{};
+    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 700L * 1000 * 1000 / 1024) << "kilobytes";
 }

@@ -69,8 +69,10 @@ std::vector<std::uint8_t> TestJpeg::build() const {
     std::vector<std::uint8_t> frame{8};
     put16(frame, height);
     put16(frame, width);
-    frame.insert(frame.end(), {1, 1, 0x11, 0});
-    jpegSegment(out, 0xC0, frame);
+    frame.push_back(static_cast<std::uint8_t>(sampling.size()));
+    for (std::size_t i = 0; i < sampling.size(); ++i)
+        frame.insert(frame.end(), {static_cast<std::uint8_t>(i + 1), sampling[i], 0});
+    jpegSegment(out, progressive ? 0xC2 : 0xC0, frame);
     std::vector<std::uint8_t> tables{0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     if (defineAc) {
         tables.push_back(0x10);
@@ -80,7 +82,11 @@ std::vector<std::uint8_t> TestJpeg::build() const {
         tables.insert(tables.end(), static_cast<std::size_t>(codes), 0);
     }
     jpegSegment(out, 0xC4, tables);
-    jpegSegment(out, 0xDA, {1, 1, static_cast<std::uint8_t>(scanAcTable), 0, 63, 0});
+    std::vector<std::uint8_t> scan{static_cast<std::uint8_t>(sampling.size())};
+    for (std::size_t i = 0; i < sampling.size(); ++i)
+        scan.insert(scan.end(), {static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(scanAcTable)});
+    scan.insert(scan.end(), {0, static_cast<std::uint8_t>(progressive ? 0 : 63), 0});
+    jpegSegment(out, 0xDA, scan);
     out.insert(out.end(), scanData.begin(), scanData.end());
     if (endMarker) out.insert(out.end(), {0xFF, 0xD9});
     return out;

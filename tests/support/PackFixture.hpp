@@ -46,13 +46,16 @@ inline void stdoutToStderr() {
     ::dup2(2, 1);
 }
 
-// A one-component baseline JPEG built segment by segment, for crafting bad
-// ones: quantization table 0, the frame header, a DC and an AC Huffman
-// table (one code each unless acCounts says otherwise), one scan over
-// scanData, the end-of-image marker.
+// A baseline JPEG (one component unless sampling says otherwise) built
+// segment by segment, for crafting bad ones: quantization table 0, the frame
+// header, a DC and an AC Huffman table (one code each unless acCounts says
+// otherwise), one scan of every component over scanData, the end-of-image
+// marker. A progressive one has a first DC scan in place of the full scan.
 struct TestJpeg {
     int width = 16;
     int height = 16;
+    bool progressive = false;
+    std::vector<std::uint8_t> sampling = {0x11};  // per component, horizontal << 4 | vertical
     std::vector<std::uint8_t> acCounts = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     bool defineAc = true;
     bool defineQuant = true;
