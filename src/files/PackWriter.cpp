@@ -1,6 +1,5 @@
 #include "files/PackWriter.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
