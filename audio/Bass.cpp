@@ -176,7 +176,8 @@ std::size_t lastPageEnd(Source& source) {
 }
 
 // Opens path for reading only when it is a regular file, without waiting on
-// a FIFO (whose open blocks until a writer comes) or a device.
+// a FIFO (whose open blocks until a writer comes) or a device. The same rule
+// as util/RegularFile, kept here because this library links nothing of src/.
 std::FILE* openRegularFile(const char* path) {
     int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return nullptr;

@@ -1,6 +1,5 @@
 #include "files/Packed.hpp"
 
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include "files/StbImage.hpp"
 #include "util/Cell.hpp"
 #include "util/Failure.hpp"
+#include "util/RegularFile.hpp"
 
 #ifndef TOVEN_SCRAMBLE_KEY_SEED
 #error "TOVEN_SCRAMBLE_KEY_SEED must be set by the build"
@@ -29,6 +29,9 @@
 #endif
 
 namespace files::packed {
+
+using util::regularfile::OpenedFile;
+using util::regularfile::openRegularFile;
 
 namespace {
 
@@ -273,30 +276,6 @@ md5::MD5 keyedDigestOfFile(const std::string& path) {
 }
 
 // ---- opening and reading files -------------------------------------------
-
-OpenedFile openRegularFile(const std::string& path) {
-    OpenedFile out;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        out.error = errno;
-        return out;
-    }
-    struct stat info {};
-    int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &info) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        out.error = errno;
-        ::close(fd);
-        return out;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        out.notRegular = true;
-        out.error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        ::close(fd);
-        return out;
-    }
-    out.fd = fd;
-    return out;
-}
 
 bool readToEnd(int fd, std::vector<std::uint8_t>& out, std::size_t limit) {
     const std::size_t start = out.size();

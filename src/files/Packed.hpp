@@ -132,16 +132,6 @@ md5::MD5 keyedDigestOfFile(const std::string& path);
 
 // ---- opening and reading files -------------------------------------------
 
-// Opens path for reading without waiting (a FIFO would block in open until a
-// writer comes) and keeps it only when it is a regular file; the descriptor
-// is blocking again when returned, and the caller closes it.
-struct OpenedFile {
-    int fd = -1;              // >= 0: opened
-    int error = 0;            // errno of a failed open
-    bool notRegular = false;  // it opened, but is a FIFO, device, directory or socket
-};
-OpenedFile openRegularFile(const std::string& path);
-
 // Reads fd from its position to the end of the file, whatever size fstat
 // reported (files under /proc report 0 or a guess), appending to out. False
 // on a read error or when the file holds more than limit bytes.

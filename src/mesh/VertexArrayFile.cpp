@@ -1,15 +1,15 @@
 #include "mesh/VertexArrayFile.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include "util/Failure.hpp"
+#include "util/RegularFile.hpp"
+#include "util/ReplaceFile.hpp"
 
 namespace mesh {
 
@@ -162,6 +162,15 @@ struct CloseFile {
 };
 using FileHandle = std::unique_ptr<std::FILE, CloseFile>;
 
+// A stream whose bytes go to a replacement file, its failures as errno.
+ssize_t writeToReplacement(void* cookie, const char* data, std::size_t size) {
+    if (int e = static_cast<util::replacefile::Replacement*>(cookie)->tryWrite(data, size)) {
+        errno = e;
+        return -1;
+    }
+    return static_cast<ssize_t>(size);
+}
+
 }  // namespace
 
 // ---- reading -----------------------------------------------------------------
@@ -200,15 +209,10 @@ std::vector<VertexArrays> readVertexArrays(std::FILE* stream, const std::string&
 std::vector<VertexArrays> loadVertexArrays(const std::string& name) {
     const std::string path = std::string(vertexArrayFolder) + name;
     // Non-blocking, so that a FIFO does not wait for a writer before it is refused.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) ioError(path, "openBinaryFile", errnoText(errno));
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        int e = errno;
-        ::close(fd);
-        ioError(path, "openBinaryFile", S_ISREG(info.st_mode) ? errnoText(e) : "not a regular file");
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    util::regularfile::OpenedFile opened = util::regularfile::openRegularFile(path);
+    if (opened.notRegular) ioError(path, "openBinaryFile", "not a regular file");
+    if (opened.fd < 0) ioError(path, "openBinaryFile", errnoText(opened.error));
+    int fd = opened.fd;
     FileHandle file(::fdopen(fd, "rb"));
     if (!file) {
         int e = errno;
@@ -227,28 +231,21 @@ void writeVertexArrays(std::FILE* stream, std::span<const VertexArrays> objects,
 
 void writeVertexArraysFile(const std::string& path, std::span<const VertexArrays> objects) {
     checkWritable(objects, path);
-    std::string temporary = path + ".XXXXXX";
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0) ioError(path, "openBinaryFile", errnoText(errno));
+    std::optional<util::replacefile::Replacement> out;
     try {
-        FileHandle file(::fdopen(fd, "wb"));
-        if (!file) {
-            int e = errno;
-            ::close(fd);
-            ioError(path, "openBinaryFile", errnoText(e));
-        }
-        // mkstemp makes the file private; give it the mode a new file gets.
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        if (::fchmod(fd, 0666 & ~mask) != 0) ioError(path, "openBinaryFile", errnoText(errno));
-        writeChecked(file.get(), objects, path);
-        if (std::fflush(file.get()) != 0 || ::fsync(::fileno(file.get())) != 0)
-            ioError(path, "hPutBuf", errnoText(errno));
-        if (std::fclose(file.release()) != 0) ioError(path, "hClose", errnoText(errno));
-        if (::rename(temporary.c_str(), path.c_str()) != 0) ioError(path, "renameFile", errnoText(errno));
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
+        out.emplace(path);
+    } catch (const std::system_error& e) {
+        ioError(path, "openBinaryFile", errnoText(e.code().value()));
+    }
+    FileHandle file(::fopencookie(&*out, "wb", cookie_io_functions_t{nullptr, writeToReplacement, nullptr, nullptr}));
+    if (!file) ioError(path, "openBinaryFile", errnoText(errno));
+    writeChecked(file.get(), objects, path);
+    if (std::fflush(file.get()) != 0) ioError(path, "hPutBuf", errnoText(errno));
+    file.reset();
+    try {
+        out->commit();
+    } catch (const std::system_error& e) {
+        ioError(path, "hClose", errnoText(e.code().value()));
     }
 }
 

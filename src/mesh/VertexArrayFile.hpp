@@ -63,9 +63,10 @@ std::vector<VertexArrays> readVertexArrays(std::FILE* stream, const std::string&
 void writeVertexArrays(std::FILE* stream, std::span<const VertexArrays> objects,
                        const std::string& streamName = "<stream>");
 
-// Writes the file at path (as given; no folder is added) through a temporary
-// file beside it that is renamed into place once complete, so that the path
-// holds either its old contents or the whole new file.
+// Writes the file at path (as given; no folder is added) as util/ReplaceFile
+// replaces a file: whole or not at all (the old file's mode kept), or in
+// place where a rename would not give what an open for writing gives. A
+// failure is an IoError "<path>: openBinaryFile|hPutBuf|hClose: <reason>".
 void writeVertexArraysFile(const std::string& path, std::span<const VertexArrays> objects);
 
 // ---- binary values ---------------------------------------------------------

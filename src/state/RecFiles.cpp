@@ -1,30 +1,14 @@
 #include "state/RecFiles.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
-#include <system_error>
 
 #include "files/Packed.hpp"
-#include "files/ReplaceFile.hpp"
 #include "state/GlobalState.hpp"
 #include "state/RecordText.hpp"
 #include "util/Misc.hpp"
+#include "util/ReplaceFile.hpp"
 
 namespace globalstate {
-
-namespace {
-
-// The text is complete before the file is touched; an existing file that may
-// not be written is refused, as opening it for writing would be.
-void writeWhole(const std::string& path, const std::string& text) {
-    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
-        throw std::system_error(errno, std::generic_category(), "cannot write " + path);
-    files::replacefile::replaceFile(path, text);
-}
-
-}  // namespace
 
 void loadParams() {
     std::string text = files::packed::readPackedString(paramsFileName);
@@ -36,9 +20,14 @@ void loadSceneStore() {
     sceneStoreCell().replaceDeferred([text = std::move(text)] { return readSceneStore(text); });
 }
 
-void writeShownFile(const std::string& path) { writeWhole(path, showParamEvents(paramSetCell().read())); }
+// The text is complete before the file is touched.
+void writeShownFile(const std::string& path) {
+    util::replacefile::replaceFile(path, showParamEvents(paramSetCell().read()));
+}
 
-void writeShownStoreFile(const std::string& path) { writeWhole(path, showSceneStore(sceneStoreCell().read())); }
+void writeShownStoreFile(const std::string& path) {
+    util::replacefile::replaceFile(path, showSceneStore(sceneStoreCell().read()));
+}
 
 void saveParams() { writeShownFile(paramsFileName); }
 

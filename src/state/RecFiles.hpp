@@ -14,10 +14,13 @@
 // first needed, and a text that does not parse raises the whole-text read's
 // error report at that use and at every later one, until the next load.
 //
-// A write replaces the file whole or not at all (files/ReplaceFile): a
-// failure (a missing directory, a read-only file, a full disk) is raised as
-// std::system_error naming the path, and the old file stays as it was. A
-// value that does not parse fails before any file is touched.
+// A write replaces the file as util/ReplaceFile does: through its symbolic
+// links, whole or not at all, except for a file with a second hard link or in
+// a directory that may not be written, which is written in place. A failure
+// (a missing directory, a read-only file, a full disk) is raised as
+// std::system_error naming the path; the old file stays as it was where the
+// file was replaced whole. A value that does not parse fails before any file
+// is touched.
 #pragma once
 
 #include <ctime>

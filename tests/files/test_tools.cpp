@@ -333,8 +333,9 @@ TEST_F(Tools, SpecialFilesAreRefusedWithoutWaiting) {
     }
 }
 
-// The writer interrupted while it writes: its temporary file goes with it
-// and the old pack stays as it was.
+// The writer stopped while it writes: its temporary file goes with it and
+// the old pack stays as it was. SIGXFSZ is ignored, so a size limit fails the
+// write (and the writer) with a message, and a stray SIGXFSZ changes nothing.
 TEST_F(Tools, WriterStoppedBySignalLeavesNoTemporaryFile) {
     ASSERT_EQ(writeAll().status, 0);
     const std::vector<std::uint8_t> before = testsupport::readFile(pack());
@@ -342,25 +343,60 @@ TEST_F(Tools, WriterStoppedBySignalLeavesNoTemporaryFile) {
         testsupport::writeFile(work.path / "big", {});
         return work.path / "big";
     }(), std::uintmax_t{128} << 20);
-    for (const char* signal : {"INT", "TERM"}) {
-        SCOPED_TRACE(signal);
-        // Signalled as soon as it starts on the big input, which takes it a
-        // while to read, digest and write. (A shell's background job starts
-        // with interrupts ignored, which the writer keeps: it is started with
-        // them at their default here.)
-        const std::string script =
-            "python3 -c 'import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); "
-            "os.execv(sys.argv[1], sys.argv[1:])' '" +
-            writer.string() + "' Rec/params.txt big > out 2>&1 & pid=$!; " +
-            "until grep -q '^processing big' out; do sleep 0.01; done; " + "kill -" + signal +
-            " $pid; wait $pid; echo $?";
-        RunResult r = runTool("/usr/bin/timeout", {"60", "/bin/sh", "-c", script}, work.path);
+    // Started with every signal at its default: a shell's background job
+    // starts with interrupts and quits ignored, and Python ignores broken
+    // pipes, and the writer keeps what it is given ignored.
+    const std::string start =
+        "ulimit -c 0; python3 -c 'import os, signal, sys\n"
+        "for s in (signal.SIGINT, signal.SIGQUIT, signal.SIGPIPE, signal.SIGXFSZ): signal.signal(s, signal.SIG_DFL)\n"
+        "os.execv(sys.argv[1], sys.argv[1:])' '" +
+        writer.string() + "' Rec/params.txt big";
+    // Signalled as soon as it starts on the big input, which takes it a while
+    // to read, digest and write.
+    auto killed = [&](const std::string& signal) {
+        return start + " > out 2>&1 & pid=$!; until grep -q '^processing big' out; do sleep 0.01; done; kill -" +
+               signal + " $pid; wait $pid; echo $?";
+    };
+    struct Case {
+        std::string what;
+        std::string script;
+        std::string status;  // the writer's exit status
+        std::string message;  // the last line of its output
+    };
+    const std::string tooLarge = "packwriter: cannot write " + pack().string() + ": File too large";
+    const Case cases[] = {
+        {"SIGINT", killed("INT"), "130", ""},
+        {"SIGTERM", killed("TERM"), "143", ""},
+        {"SIGHUP", killed("HUP"), "129", ""},
+        {"SIGQUIT", killed("QUIT"), "131", ""},
+        {"SIGPIPE", killed("PIPE"), "141", ""},
+        {"a reader that stops at the first byte", "(" + start + "; echo $? > status) | head -c 1 > /dev/null; cat status",
+         "141", ""},
+        {"a size limit of 1 MiB", "(ulimit -f 2048; " + start + " > out 2>&1; echo $?); tail -n 1 out", "1", tooLarge},
+        {"a stray SIGXFSZ", killed("XFSZ"), "0", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunResult r = runTool("/usr/bin/timeout", {"60", "/bin/sh", "-c", c.script}, work.path);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, std::string(signal) == "INT" ? "130\n" : "143\n") << "ended by the signal";
+        EXPECT_EQ(r.out, c.status + "\n" + (c.message.empty() ? "" : c.message + "\n"));
         std::vector<std::string> left;
         for (const auto& e : fs::directory_iterator(bin.path)) left.push_back(e.path().filename().string());
         std::sort(left.begin(), left.end());
         EXPECT_EQ(left, (std::vector<std::string>{"packcheck", "packdigest", "packwriter", "stuff.dat"}));
-        EXPECT_EQ(testsupport::readFile(pack()), before);
+        if (c.status == "0") {
+            EXPECT_NE(testsupport::readFile(pack()), before) << "written to its end";
+            testsupport::writeFile(pack(), before);
+        } else {
+            EXPECT_EQ(testsupport::readFile(pack()), before);
+        }
     }
+}
+
+// The pack replaced keeps the old one's permission bits.
+TEST_F(Tools, WriterKeepsThePacksMode) {
+    ASSERT_EQ(writeAll().status, 0);
+    fs::permissions(pack(), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(writeAll().status, 0);
+    EXPECT_EQ(fs::status(pack()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }

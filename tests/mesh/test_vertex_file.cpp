@@ -1,6 +1,7 @@
 #include "mesh/VertexArrayFile.hpp"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,8 +13,11 @@
 #include <variant>
 
 #include "Caught.hpp"
+#include "Files.hpp"
 #include "MeshFixture.hpp"
+#include "Process.hpp"
 #include "util/Failure.hpp"
+#include "util/ReplaceFile.hpp"
 
 using namespace mesh;
 using testsupport::messageOf;
@@ -332,6 +336,42 @@ TEST(VertexArrayFile, FileWriterReplacesThePathWholeOrNotAtAll) {
               static_cast<std::filesystem::perms>(0666 & ~mask));
     EXPECT_EQ(messageOf<IoError>([&] { writeVertexArraysFile("nowhere/out", {}); }),
               "nowhere/out: openBinaryFile: No such file or directory");
+}
+
+// The file writer writes where an open for writing would, keeps the old
+// file's mode, and reports each failure in its own form.
+TEST(VertexArrayFile, FileWriterFollowsLinksKeepsTheModeAndReportsFailures) {
+    ScratchDir dir;
+    std::vector<VertexArrays> objects;
+    objects.push_back(makeArrays({1, 2, 3, 4, 5, 6}, {0, 0, 1, 0, 1, 0}));
+    const Bytes expected = written([&](std::FILE* f) { writeVertexArrays(f, objects); });
+    const Bytes old{'o', 'l', 'd'};
+    dir.write("Data/out", old);
+    ASSERT_EQ(::chmod("Data/out", 0600), 0);
+    std::filesystem::create_symlink("out", "Data/link");
+    std::filesystem::create_symlink("loop2", "Data/loop1");
+    std::filesystem::create_symlink("loop1", "Data/loop2");
+
+    // Beyond the size limit (SIGXFSZ ignored, in a child): the old file stays.
+    const int rc = testsupport::inChild([&] {
+        util::replacefile::failWritesAtSizeLimit();
+        const rlimit limit{16, 16};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
+        const std::string got = messageOf<IoError>([&] { writeVertexArraysFile("Data/link", objects); });
+        std::fprintf(stderr, "child: %s\n", got.c_str());
+        return got == "Data/link: hPutBuf: File too large" ? 0 : 4;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(testsupport::readFile("Data/out"), old);
+
+    writeVertexArraysFile("Data/link", objects);
+    EXPECT_TRUE(std::filesystem::is_symlink("Data/link"));
+    EXPECT_EQ(testsupport::readFile("Data/out"), expected);
+    EXPECT_EQ(std::filesystem::status("Data/out").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(messageOf<IoError>([&] { writeVertexArraysFile("Data/loop1", objects); }),
+              "Data/loop1: openBinaryFile: Too many levels of symbolic links");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("Data"), {}), 4) << "no temporary left";
 }
 
 }  // namespace

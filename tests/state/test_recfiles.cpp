@@ -2,7 +2,6 @@
 // directory of the test's own with a data pack of the test's own.
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -22,6 +21,7 @@
 #include "Caught.hpp"
 #include "Files.hpp"
 #include "PackFixture.hpp"
+#include "Process.hpp"
 #include "state/Clock.hpp"
 #include "state/CurrentScene.hpp"
 #include "state/GlobalState.hpp"
@@ -35,6 +35,7 @@ namespace {
 using namespace globalstate;
 namespace fs = std::filesystem;
 using testsupport::messageOf;
+using testsupport::inChild;
 using testsupport::readText;
 
 const std::string paramsText = R"([(0.0,False,"size",0,1.5),(16.0,True,"dummy",7,-0.25)])";
@@ -49,25 +50,6 @@ Scene namedScene(const std::string& object) {
 
 std::string ioErrorOf(const std::function<void()>& f) { return messageOf<std::system_error>(f); }
 std::string reportOf(const std::function<void()>& f) { return messageOf<failure::ErrorReport>(f); }
-
-// Runs f in a forked copy of this process; f's result as the exit status
-// (2 when it throws), 128 + the signal when one ends it.
-int inChild(const std::function<int()>& f) {
-    std::fflush(nullptr);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int rc = 2;
-        try {
-            rc = f();
-        } catch (const std::exception& e) {
-            std::cerr << "child: " << e.what() << "\n";
-        }
-        std::_Exit(rc);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 class RecFiles : public testing::Test {
 protected:
@@ -227,6 +209,32 @@ TEST_F(RecFiles, FailedSaveLeavesTheOldFileAndNoTemporary) {
         EXPECT_EQ(namesIn("Rec"), (std::vector<std::string>{"params.txt"}));
         fs::remove("Rec/params.txt");
     }
+}
+
+// The saves write where an open for writing would: through a symbolic link
+// to the file it names, into both names of a hard-linked file, keeping its
+// permission bits.
+TEST_F(RecFiles, SavesWriteTheFileTheNameLeadsTo) {
+    fs::create_directories("Rec");
+    fs::create_directories("RecBackup");
+    writeOld("shared.txt", "old params");
+    fs::permissions("shared.txt", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("../shared.txt", "Rec/params.txt");
+    writeOld("Rec/store.txt", "old store");
+    fs::create_hard_link("Rec/store.txt", "RecBackup/store-link.txt");
+    paramSetCell().replace(params);
+    sceneStoreCell().replace({{"kept", namedScene("kept")}});
+    saveParams();
+    saveSceneStore();
+    EXPECT_TRUE(fs::is_symlink("Rec/params.txt"));
+    EXPECT_EQ(readText("shared.txt"), paramsText);
+    EXPECT_EQ(fs::status("shared.txt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    const std::string store = showSceneStore(sceneStoreCell().read());
+    EXPECT_EQ(readText("Rec/store.txt"), store);
+    EXPECT_EQ(readText("RecBackup/store-link.txt"), store);
+    EXPECT_EQ(fs::hard_link_count("Rec/store.txt"), 2u);
+    EXPECT_EQ(namesIn("Rec"), (std::vector<std::string>{"params.txt", "store.txt"}));
+    EXPECT_EQ(namesIn("RecBackup"), (std::vector<std::string>{"store-link.txt"}));
 }
 
 TEST_F(RecFiles, BackupNamesCarryTheUtcStamp) {

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -221,6 +223,31 @@ fs::path installExecutable(const std::string& name, const fs::path& dir) {
     fs::path target = dir / name;
     fs::copy_file(fs::path(TOVEN_BIN_DIR) / name, target, fs::copy_options::overwrite_existing);
     return target;
+}
+
+int inChild(const std::function<int()>& f) {
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int rc = 2;
+        try {
+            rc = f();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "child: %s\n", e.what());
+        }
+        std::fflush(nullptr);
+        std::_Exit(rc);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool becomeUnprivileged() {
+    if (::geteuid() != 0) return true;
+    const gid_t nobody = 65534;
+    return ::setgroups(1, &nobody) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
 }
 
 }  // namespace testsupport

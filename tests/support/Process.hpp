@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -71,6 +72,15 @@ struct RunResult {
 // Runs a program to its end.
 RunResult run(const std::vector<std::string>& argv, const Env& env = {}, const fs::path& workingDirectory = {},
               Seconds timeout = Seconds(300));
+
+// Runs f in a forked copy of this process: f's result as the exit status (2
+// when it throws, the message on standard error), 128 + the signal when one
+// ends it.
+int inChild(const std::function<int()>& f);
+
+// In a child of inChild: gives up root for the unprivileged user 65534 (its
+// group too); a no-op for a process that is not root. False on failure.
+bool becomeUnprivileged();
 
 // Copies a built executable (or other file of the build's bin directory)
 // into dir, so that its base path is dir.

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@
 #include <stb_perlin.h>
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
+
+#include "util/ReplaceFile.hpp"
 
 namespace {
 
@@ -269,13 +272,22 @@ Image titlePicture(const std::string& fontPath) {
     return img;
 }
 
-bool writeJpeg(const std::string& path, const Image& img) {
-    return stbi_write_jpg(path.c_str(), img.w, img.h, 3, img.px.data(), 92) != 0;
+extern "C" void appendTo(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+}
+
+// Encoded whole in memory, then replaces the file at path.
+void writeJpeg(const std::string& path, const Image& img) {
+    std::string jpeg;
+    if (stbi_write_jpg_to_func(appendTo, &jpeg, img.w, img.h, 3, img.px.data(), 92) == 0)
+        throw std::runtime_error("cannot encode " + path);
+    util::replacefile::replaceFile(path, jpeg);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    util::replacefile::removeTemporaryOnSignals();
     if (argc != 3) {
         std::fprintf(stderr, "usage: imagegen <output directory> <font file>\n");
         return 1;
@@ -291,9 +303,10 @@ int main(int argc, char** argv) {
     };
     static_assert(std::size(names) == std::size(makers), "a maker for every picture");
     for (std::size_t i = 0; i < std::size(names); ++i) {
-        std::string path = dir + "/" + names[i];
-        if (!writeJpeg(path, makers[i]())) {
-            std::fprintf(stderr, "imagegen: cannot write %s\n", path.c_str());
+        try {
+            writeJpeg(dir + "/" + names[i], makers[i]());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "imagegen: %s\n", e.what());
             return 1;
         }
     }

@@ -25,7 +25,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include "util/ReplaceFile.hpp"
 
 namespace {
 
@@ -492,19 +495,16 @@ void master(Mix& mix) {
     }
 }
 
-bool writePages(ogg_stream_state& stream, std::FILE* out, bool flush) {
+void writePages(ogg_stream_state& stream, std::string& out, bool flush) {
     ogg_page page;
     while (flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) {
-        if (std::fwrite(page.header, 1, static_cast<std::size_t>(page.header_len), out) !=
-                static_cast<std::size_t>(page.header_len) ||
-            std::fwrite(page.body, 1, static_cast<std::size_t>(page.body_len), out) !=
-                static_cast<std::size_t>(page.body_len))
-            return false;
+        out.append(reinterpret_cast<const char*>(page.header), static_cast<std::size_t>(page.header_len));
+        out.append(reinterpret_cast<const char*>(page.body), static_cast<std::size_t>(page.body_len));
     }
-    return true;
 }
 
-bool encode(const Mix& mix, std::FILE* out) {
+// The whole Ogg stream into out.
+bool encode(const Mix& mix, std::string& out) {
     vorbis_info info;
     vorbis_info_init(&info);
     if (vorbis_encode_init_vbr(&info, 2, rate, 0.4f) != 0) {
@@ -521,16 +521,15 @@ bool encode(const Mix& mix, std::FILE* out) {
     ogg_stream_state stream;
     ogg_stream_init(&stream, 0x7a656e65);
 
-    bool ok = true;
     ogg_packet header, headerComment, headerCode;
     vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
     ogg_stream_packetin(&stream, &header);
     ogg_stream_packetin(&stream, &headerComment);
     ogg_stream_packetin(&stream, &headerCode);
-    ok = writePages(stream, out, true);
+    writePages(stream, out, true);
 
     const std::size_t chunk = 4096;
-    for (std::size_t at = 0; ok; at += chunk) {
+    for (std::size_t at = 0;; at += chunk) {
         const std::size_t n = at < mix.frames() ? std::min(chunk, mix.frames() - at) : 0;
         if (n > 0) {
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
@@ -538,30 +537,31 @@ bool encode(const Mix& mix, std::FILE* out) {
             std::copy_n(mix.right.begin() + static_cast<std::ptrdiff_t>(at), n, buffer[1]);
         }
         vorbis_analysis_wrote(&dsp, static_cast<int>(n));
-        while (ok && vorbis_analysis_blockout(&dsp, &block) == 1) {
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
             vorbis_analysis(&block, nullptr);
             vorbis_bitrate_addblock(&block);
             ogg_packet packet;
-            while (ok && vorbis_bitrate_flushpacket(&dsp, &packet)) {
+            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
                 ogg_stream_packetin(&stream, &packet);
-                ok = writePages(stream, out, false);
+                writePages(stream, out, false);
             }
         }
         if (n == 0) break;
     }
-    if (ok) ok = writePages(stream, out, true);
+    writePages(stream, out, true);
 
     ogg_stream_clear(&stream);
     vorbis_block_clear(&block);
     vorbis_dsp_clear(&dsp);
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
-    return ok;
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    util::replacefile::removeTemporaryOnSignals();
     if (argc != 2) {
         std::fprintf(stderr, "usage: musicgen OUTPUT.ogg\n");
         return 2;
@@ -571,20 +571,17 @@ int main(int argc, char** argv) {
     applyEcho(mix);
     master(mix);
 
-    // Written under a temporary name first, so a failed run leaves no
-    // half-written track behind.
+    // Replaced whole, so a failed run leaves no half-written track behind.
     const std::string target = argv[1];
-    const std::string temporary = target + ".part";
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out) {
-        std::perror(temporary.c_str());
+    std::string encoded;
+    if (!encode(mix, encoded)) {
+        std::fprintf(stderr, "musicgen: cannot write %s\n", target.c_str());
         return 1;
     }
-    bool ok = encode(mix, out);
-    ok = (std::fclose(out) == 0) && ok;
-    if (!ok || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        std::fprintf(stderr, "musicgen: cannot write %s\n", target.c_str());
-        std::remove(temporary.c_str());
+    try {
+        util::replacefile::replaceFile(target, encoded);
+    } catch (const std::system_error& e) {
+        std::fprintf(stderr, "musicgen: %s\n", e.what());
         return 1;
     }
     return 0;
