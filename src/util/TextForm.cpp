@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <type_traits>
 
 #include "util/Failure.hpp"
 
@@ -71,6 +72,40 @@ char* put(char* p, const char* s) {
     return p;
 }
 
+// Whether a > 0 (finite) lies exactly half-way between digits x 10^k and
+// (digits + 1) x 10^k, in exact integer arithmetic. 2a is an odd m times
+// 2^(z + 1); the doubled midpoint is the odd (2 digits + 1) x 5^k times 2^k
+// (for k < 0 both sides times 5^-k), so the two are equal only when
+// z + 1 = k and m x 5^-k = (2 digits + 1) x 5^k.
+template <class F>
+bool halfwayAbove(F a, const char* digits, int count, int k) {
+    using Bits = std::conditional_t<sizeof(F) == 4, std::uint32_t, std::uint64_t>;
+    constexpr int fractionBits = std::numeric_limits<F>::digits - 1;
+    constexpr int bias = std::numeric_limits<F>::max_exponent - 1;
+    const Bits bits = std::bit_cast<Bits>(a);
+    std::uint64_t m = bits & ((Bits(1) << fractionBits) - 1);
+    int biased = static_cast<int>(bits >> fractionBits);
+    if (biased == 0)
+        biased = 1;
+    else
+        m |= std::uint64_t(1) << fractionBits;
+    const int zeros = std::countr_zero(m);
+    if (biased - bias - fractionBits + zeros + 1 != k) return false;
+    m >>= zeros;
+    std::uint64_t odd = 0;
+    for (int i = 0; i < count; ++i) odd = odd * 10 + static_cast<unsigned>(digits[i] - '0');
+    odd = 2 * odd + 1;
+    // The side that takes the power of five never grows past the other, so
+    // nothing overflows.
+    std::uint64_t low = k >= 0 ? odd : m;
+    const std::uint64_t high = k >= 0 ? m : odd;
+    for (int i = k >= 0 ? k : -k; i > 0; --i) {
+        if (low > high / 5) return false;
+        low *= 5;
+    }
+    return low == high;
+}
+
 // Writes x >= 0 (finite, not zero) by the number rules into p.
 template <class F>
 char* putMagnitude(char* p, F a) {
@@ -84,6 +119,11 @@ char* putMagnitude(char* p, F a) {
     int exp10 = 0;
     std::from_chars(q + 1 + (q[1] == '+'), res.ptr, exp10);
     while (count > 1 && digits[count - 1] == '0') --count;
+    // Where a lies exactly half-way between two shortest digit strings (both
+    // read back then), to_chars takes the one with the even last digit; the
+    // upper one is printed instead. The lower one ends in an even digit, so
+    // the step up carries nothing.
+    if ((digits[count - 1] - '0') % 2 == 0 && halfwayAbove(a, digits, count, exp10 - count + 1)) ++digits[count - 1];
     const int e = exp10 + 1;  // the value is 0.d1d2... x 10^e
     if (e >= 0 && e <= 7) {
         if (e == 0) {

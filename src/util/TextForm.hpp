@@ -76,8 +76,9 @@
 // readWhole, one followed only by whitespace). A text that gives no reading
 // therefore never raises it.
 //
-// Printing floats: the shortest digits that read back to the same value;
-// fixed notation from 0.1 to below 10^7 ("0.5", "100.0"), otherwise
+// Printing floats: the shortest digits that read back to the same value, of
+// these the closest, the upper one when two are exactly equally close; fixed
+// notation from 0.1 to below 10^7 ("0.5", "100.0"), otherwise
 // "d.ddde<exp>" ("5.0e-2", "1.0e7"); "NaN", "Infinity", "-0.0".
 #pragma once
 

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -103,6 +107,162 @@ TEST(TextForm, DoubleUsesItsOwnShortestDigits) {
     EXPECT_EQ(textform::showDouble(static_cast<double>(0.1f)), "0.10000000149011612");
     EXPECT_EQ(textform::showDouble(1e-3), "1.0e-3");
     EXPECT_EQ(textform::showDouble(1e300), "1.0e300");
+}
+
+// An exact reference for the shortest digits: a natural number of 32-bit
+// limbs, enough to compare x 2^a 5^b with y 2^c 5^d for the floats.
+struct Natural {
+    std::array<std::uint32_t, 16> limbs{};  // least significant first
+    std::size_t size = 0;
+
+    explicit Natural(std::uint64_t x) {
+        for (; x != 0; x >>= 32) limbs.at(size++) = static_cast<std::uint32_t>(x);
+    }
+    void multiply(std::uint32_t f) {
+        std::uint64_t carry = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            carry += std::uint64_t(limbs[i]) * f;
+            limbs[i] = static_cast<std::uint32_t>(carry);
+            carry >>= 32;
+        }
+        if (carry != 0) limbs.at(size++) = static_cast<std::uint32_t>(carry);
+    }
+    Natural& scaled(int twos, int fives) {
+        for (; fives >= 13; fives -= 13) multiply(1220703125u);  // 5^13
+        for (; fives > 0; --fives) multiply(5);
+        for (; twos >= 31; twos -= 31) multiply(1u << 31);
+        if (twos > 0) multiply(1u << twos);
+        return *this;
+    }
+};
+
+int compare(const Natural& a, const Natural& b) {
+    if (a.size != b.size) return a.size < b.size ? -1 : 1;
+    for (std::size_t i = a.size; i-- > 0;)
+        if (a.limbs[i] != b.limbs[i]) return a.limbs[i] < b.limbs[i] ? -1 : 1;
+    return 0;
+}
+
+// Compares x 2^p with y 10^k exactly.
+int compare(std::uint64_t x, int p, std::uint64_t y, int k) {
+    const int twos = std::min(p, k), fives = std::min(0, k);
+    return compare(Natural(x).scaled(p - twos, -fives), Natural(y).scaled(k - twos, k - fives));
+}
+
+struct Decimal {
+    std::uint64_t digits;
+    int exponent;  // the value is digits x 10^exponent
+    bool operator==(const Decimal&) const = default;
+};
+
+void PrintTo(const Decimal& d, std::ostream* out) { *out << d.digits << "e" << d.exponent; }
+
+struct Shortest {
+    Decimal decimal;
+    bool tie;  // two candidates were equally close
+};
+
+// The digits of a finite x > 0 as the printer must give them: among the
+// decimals d x 10^k that round to x (the ends of the rounding interval count
+// when x's significand is even) those with the fewest digits, that is with
+// the largest k; of these the one closest to x, the upper one when two are
+// equally close. With x = m 2^q, the interval is (4m - below, 4m + 2) 2^(q-2).
+Shortest shortestReference(float x) {
+    const std::uint32_t bits = bitsOf(x);
+    const int biased = static_cast<int>(bits >> 23);
+    const std::uint64_t m = (bits & 0x7fffffu) | (biased != 0 ? 0x800000u : 0u);
+    const int q = std::max(biased, 1) - 150;
+    const std::uint64_t below = m == 0x800000u && biased > 1 ? 1 : 2;
+    const bool ends = m % 2 == 0;
+    auto reads = [&](std::uint64_t d, int k) {
+        const int lo = compare(4 * m - below, q - 2, d, k), hi = compare(4 * m + 2, q - 2, d, k);
+        return ends ? lo <= 0 && hi >= 0 : lo < 0 && hi > 0;
+    };
+    auto closest = [&](int k) -> std::optional<Shortest> {
+        // f = floor(x / 10^k), found from an estimate and set right exactly.
+        auto f = static_cast<std::uint64_t>(static_cast<double>(x) / std::pow(10.0, k));
+        while (f > 0 && compare(m, q, f, k) < 0) --f;
+        while (compare(m, q, f + 1, k) >= 0) ++f;
+        const bool lower = f > 0 && reads(f, k), upper = reads(f + 1, k);
+        if (!lower && !upper) return std::nullopt;
+        // 2x against (2f + 1) 10^k: below the midpoint f is closer.
+        const int side = lower && upper ? compare(2 * m, q, 2 * f + 1, k) : upper ? 1 : -1;
+        return Shortest{{side < 0 ? f : f + 1, k}, side == 0};
+    };
+    // Nine digits always reach x; a decimal at k has one at every smaller k
+    // too, so the largest k is found going up.
+    int k = static_cast<int>(std::floor(std::log10(static_cast<double>(x)))) - 8;
+    std::optional<Shortest> best = closest(k);
+    EXPECT_TRUE(best) << x;
+    while (std::optional<Shortest> up = closest(k + 1)) {
+        best = up;
+        ++k;
+    }
+    return best.value_or(Shortest{});
+}
+
+// The digits and exponent a printed magnitude stands for ("2097152.3",
+// "1.2345678e7").
+Decimal decimalOf(std::string_view text) {
+    const std::size_t e = text.find('e');
+    const std::string_view mantissa = text.substr(0, e);
+    int exponent = e == std::string_view::npos ? 0 : std::stoi(std::string(text.substr(e + 1)));
+    std::uint64_t digits = 0;
+    bool fraction = false;
+    for (char c : mantissa) {
+        if (c == '.') {
+            fraction = true;
+            continue;
+        }
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        if (fraction) --exponent;
+    }
+    for (; digits != 0 && digits % 10 == 0; digits /= 10) ++exponent;
+    return {digits, exponent};
+}
+
+TEST(TextForm, ExactTiesTakeTheUpperDigits) {
+    struct Case {
+        std::uint32_t bits;
+        const char* text;
+    } cases[] = {
+        {0x4a000001u, "2097152.3"},     // 2097152.25
+        {0xca000001u, "-2097152.3"},
+        {0x4a000003u, "2097152.8"},     // 2097152.75
+        {0x4a000005u, "2097153.3"},     // 2097153.25
+        {0x4a000002u, "2097152.5"},     // no tie
+        {0x39800000u, "2.4414063e-4"},  // 2^-12 = 2.44140625e-4
+        {0xb9800000u, "-2.4414063e-4"},
+        {0x3d740000u, "5.9570313e-2"},  // 5.95703125e-2
+        {0x50df8476u, "3.0e10"},        // 30000001024: 3e10 is the lower end of its rounding interval
+    };
+    for (const Case& c : cases) {
+        const float x = std::bit_cast<float>(c.bits);
+        EXPECT_EQ(textform::showFloat(x), c.text) << c.bits;
+        const std::optional<float> back = whole<float>(c.text);
+        ASSERT_TRUE(back) << c.text;
+        EXPECT_EQ(bitsOf(*back), c.bits) << c.text;
+    }
+    EXPECT_EQ(showAt(std::bit_cast<float>(0xca000001u), 11), "(-2097152.3)");
+    EXPECT_EQ(textform::showDouble(0x1p50 + 0.25), "1.1258999068426243e15");
+    EXPECT_EQ(textform::showDouble(-0x1p50 - 0.25), "-1.1258999068426243e15");
+}
+
+TEST(TextForm, RandomFloatsPrintTheReferenceDigits) {
+    std::mt19937 gen(7031u);
+    int ties = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const std::uint32_t bits = gen();
+        const float x = std::bit_cast<float>(bits);
+        if (!std::isfinite(x) || x == 0.0f) continue;
+        const std::string text = textform::showFloat(x);
+        const bool negative = bits >> 31 != 0;
+        ASSERT_EQ(text.starts_with('-'), negative) << text;
+        const Shortest want = shortestReference(std::fabs(x));
+        ASSERT_EQ(decimalOf(std::string_view(text).substr(negative)), want.decimal) << bits << ": " << text;
+        ties += want.tie;
+    }
+    EXPECT_GT(ties, 100);  // the sample holds exact ties of both signs
 }
 
 TEST(TextForm, StringEscapes) {
