@@ -76,7 +76,7 @@ protected:
     }
 
     void writeOld(const std::string& path, const std::string& text) const {
-        testsupport::writeFile(work_.path / path, packtest::bytesOf(text));
+        testsupport::writeText(work_.path / path, text);
     }
 
     testsupport::TempDir work_;

@@ -36,4 +36,8 @@ void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+void writeText(const fs::path& path, const std::string& text) {
+    writeFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
 }  // namespace testsupport

@@ -28,5 +28,7 @@ std::string readText(const fs::path& path);
 
 // Replaces the file with the bytes, creating its directory first.
 void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes);
+// The same with the bytes of a string.
+void writeText(const fs::path& path, const std::string& text);
 
 }  // namespace testsupport

@@ -28,14 +28,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::readText;
+using testsupport::writeText;
 using util::replacefile::Replacement;
 using util::replacefile::replaceFile;
 
 std::string errorOf(const std::function<void()>& f) { return testsupport::messageOf<std::system_error>(f); }
-
-void writeText(const fs::path& path, const std::string& text) {
-    testsupport::writeFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
-}
 
 mode_t modeOf(const fs::path& path) {
     struct stat info {};
