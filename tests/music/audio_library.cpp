@@ -416,7 +416,10 @@ TEST_F(LibraryTest, VolumeAttributesAreCheckedAndKept) {
 }
 
 // The samples SDL's disk driver writes are the track as sox decodes it, from
-// the frame the stream was moved to.
+// the frame the stream was moved to. The driver writes silence before the
+// stream starts and after it stops, in whole blocks: the shutdown frees the
+// stream before it closes the output, and the audio thread may take a block
+// or more in between.
 TEST_F(LibraryTest, DiskOutputEqualsTheDecodedTrack) {
     startDiskOutput();
     EXPECT_STREQ(musicDeviceName(1), "default output (SDL disk)");
@@ -430,19 +433,23 @@ TEST_F(LibraryTest, DiskOutputEqualsTheDecodedTrack) {
     const std::vector<std::int16_t> decoded = soxDecode(track);
     ASSERT_EQ(decoded.size(), 7232400u * 2);
     const auto* reference = reinterpret_cast<const unsigned char*>(decoded.data()) + 2646000 * 4;
-    // The stream starts at the start of one of SDL's blocks; before it, and
-    // after it stopped, the driver writes silence.
+    const auto* referenceEnd = reinterpret_cast<const unsigned char*>(decoded.data() + decoded.size());
+    constexpr std::size_t blockBytes = block * 4;
+    const auto sound = [](unsigned char b) { return b != 0; };
     const unsigned char* begin = written.data();
     const unsigned char* end = written.data() + written.size();
     const unsigned char* start = std::search(begin, end, reference, reference + 4096);
     ASSERT_NE(start, end) << "the track's samples are not in the output";
-    EXPECT_EQ((start - begin) % 8192, 0);  // blocks of 2048 frames
-    const std::size_t played = static_cast<std::size_t>(end - start);
-    const std::size_t compared = played - played % 8192;
-    EXPECT_GT(compared, 176400u * 3 / 2);  // at least 1.5 s of the 2 s
-    std::size_t same = 0;
-    while (same < compared && start[same] == reference[same]) ++same;
-    EXPECT_EQ(same, compared) << "first difference at byte " << same;
+    EXPECT_EQ((start - begin) % blockBytes, 0u) << "the stream starts inside a block";
+    EXPECT_EQ(std::find_if(begin, start, sound), start) << "sound before the stream starts";
+    // The played part: the whole blocks from the start that equal the track.
+    const unsigned char* differs = std::mismatch(start, end, reference, referenceEnd).first;
+    const unsigned char* stopped = start + (differs - start) / blockBytes * blockBytes;
+    EXPECT_GT(stopped - start, 176400 * 3 / 2) << "less than 1.5 s of the 2 s played";
+    const unsigned char* after = std::find_if(stopped, end, sound);
+    EXPECT_EQ(after, end) << "first difference at byte " << (differs - begin) << ", after "
+                          << (stopped - start) / blockBytes << " blocks of the track; sound at byte "
+                          << (after - begin) << " of " << written.size();
 }
 
 TEST(NoOutputDeviceTest, AnUnusableDriverGivesNoDevice) {
