@@ -1,6 +1,7 @@
 #include "framework/WindowSystem.hpp"
 
 #include <array>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -138,7 +139,12 @@ void setTitle(Display* display, Window window, const char* text) {
 
 }  // namespace
 
-void installDisplayLossHandler() { XSetIOErrorHandler(displayLost); }
+void installDisplayLossHandler() {
+    // The X connection is written with plain writev, which raises SIGPIPE
+    // once the server has closed it.
+    std::signal(SIGPIPE, SIG_IGN);
+    XSetIOErrorHandler(displayLost);
+}
 
 std::optional<SwapIntervalEntry> chooseSwapInterval(std::string_view glxExtensions) {
     auto names = opengl::checks::splitExtensions(glxExtensions);

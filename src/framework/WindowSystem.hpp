@@ -16,6 +16,9 @@ using WindowHandle = unsigned long;
 // process in the program's failure form, its name and
 //   the connection to the X display was lost
 // on standard error and exit status 1, in place of Xlib's own message.
+// SIGPIPE is ignored from then on: a write to the closed connection would
+// otherwise end the process by that signal before Xlib sees the loss, and
+// a write to a closed standard output fails instead of ending the program.
 void installDisplayLossHandler();
 
 // One swap-interval extension of GLX and the entry point it defines.

@@ -124,12 +124,16 @@ TEST_F(DemoProcess, TerminationSignalEndsTheDemo) {
 }
 
 // The X server going away while the demo runs: the program's failure line
-// on standard error and exit status 1, at once.
+// on standard error and exit status 1, at once. A write to the closed
+// connection raises SIGPIPE, which must not end the demo before the loss is
+// reported; whether a write or a read meets the loss first is down to timing,
+// so the signal is also sent on its own.
 TEST_F(DemoProcess, LosingTheDisplayEndsWithTheFailureLine) {
     Child demo = start();
     ASSERT_TRUE(demo.waitForLine(linkedLine, startUpLimit)) << demo.out << demo.err;
+    demo.sendSignal(SIGPIPE);
     demo.readFor(Seconds(1));
-    ASSERT_TRUE(demo.running()) << demo.out << demo.err;
+    ASSERT_TRUE(demo.running()) << "ended by SIGPIPE: " << demo.finish(Seconds(1)) << "\n" << demo.out << demo.err;
     const std::size_t before = demo.out.size();
     screen.end();
     EXPECT_EQ(demo.finish(Seconds(10)), 1) << "-1: still running\n" << demo.err;
