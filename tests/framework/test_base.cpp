@@ -8,8 +8,10 @@
 #include <X11/Xutil.h>
 #undef None
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "Files.hpp"
@@ -136,15 +138,30 @@ TEST(BaseCells, QuitRequestsOnlyEverSetTheFlag) {
 int displayCalls = 0;
 void countDisplay() { ++displayCalls; }
 
-void drainEvents() {
+// Runs the toolkit's loop until the current window has been drawn once, then
+// takes what else is queued. The toolkit draws a window only once the server
+// has reported it visible, which on a busy machine comes some time after the
+// window was made. Leaves countDisplay as the display callback.
+::testing::AssertionResult drainEvents() {
+    glutDisplayFunc(countDisplay);
+    displayCalls = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (displayCalls == 0 && std::chrono::steady_clock::now() < limit) {
+        glutPostRedisplay();
+        glutMainLoopEvent();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (displayCalls == 0) return ::testing::AssertionFailure() << "the window was never shown";
     for (int i = 0; i < 20; ++i) glutMainLoopEvent();
+    return ::testing::AssertionSuccess();
 }
 
 TEST(BaseReshape, StoresSizeAndRequestsRedisplayWithoutTouchingGL) {
-    testsupport::ensureGlContext();
-    glutDisplayFunc(countDisplay);
+    // The toolkit skips the display callback of a window that another covers
+    // whole: windows of tests running beside this one must not cover it.
+    testsupport::ensureGlContextOnOwnServer();
     glutReshapeFunc([](int, int) {});
-    drainEvents();
+    ASSERT_TRUE(drainEvents());
     displayCalls = 0;
     glutMainLoopEvent();
     EXPECT_EQ(displayCalls, 0);
@@ -183,7 +200,7 @@ TEST(BaseDisplay, QuitInFrameSwapsThatFrameAndEndsAtTheNext) {
     // What the server shows is read back: windows of tests running beside
     // this one must not cover it.
     testsupport::ensureGlContextOnOwnServer();
-    drainEvents();  // the window is mapped
+    ASSERT_TRUE(drainEvents());  // the window is mapped
     windowSizeCell.replace({256, 160});
     quitCell.replace(false);  // other tests of this process may have set it
     int frames = 0;
@@ -218,7 +235,8 @@ TEST(BaseDisplay, QuitInFrameSwapsThatFrameAndEndsAtTheNext) {
 }
 
 TEST(BaseDisplay, ExitFlushesPendingOutput) {
-    auto path = testing::TempDir() + "exit_flush.txt";
+    const testsupport::TempDir scratch;  // of this process alone
+    const std::string path = scratch.str() + "/exit_flush.txt";
     EXPECT_EXIT(
         {
             FILE* f = std::fopen(path.c_str(), "w");

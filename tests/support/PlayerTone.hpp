@@ -9,16 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include "Files.hpp"
 #include "Process.hpp"
 #include "music/MusicPlayer.hpp"
 
 namespace testsupport {
 
-// Loads the audio library, opens device 1 and the tone (in gtest's temporary
-// directory under the file name); a failed step fails the calling test.
+// Loads the audio library, opens device 1 and the tone (under the file name
+// in a scratch directory of this process, kept while the process runs); a
+// failed step fails the calling test.
 inline void openPlayerWithTone(const std::string& fileName) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const std::string path = testing::TempDir() + fileName;
+    static const TempDir scratch;
+    const std::string path = scratch.str() + "/" + fileName;
     const RunResult made = run({"sox", "-q", "-n", "-r", "44100", "-c", "2", path, "synth", "8", "sine", "440"});
     ASSERT_EQ(made.status, 0) << made.err;
     ASSERT_EQ(musicplayer::musicCheckVersion(), 1);
