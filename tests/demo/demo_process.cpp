@@ -415,22 +415,24 @@ TEST_F(DemoProcess, CraftedPicturesEndTheStartWithTheDecodeFailure) {
     }
 }
 
-// 40 MB of zero bytes after the music's last page: the start-up takes no
+// 40 MB of zero bytes after the music's last page: the start-up costs no
 // more than 2 s longer than with the clean file (the decoder's own search
-// for the last page took minutes), and the music plays.
+// for the last page took minutes), and the music plays. The cost is counted
+// in CPU time up to the picture-size line, which follows the opening of the
+// music: wall time of the same work grows with the load of the machine.
 TEST_F(DemoProcess, MusicWithJunkAfterItsLastPageStartsAsQuickly) {
     const fs::path music = bin.file("zene.ogg");
     const std::vector<std::uint8_t> clean = testsupport::readFile(music);
     std::vector<std::uint8_t> junk = clean;
     junk.resize(clean.size() + 40000000, 0);
 
-    // Seconds to "shaders linked ok"; the demo then plays and ends on ESC.
+    // CPU seconds to the picture-size line; the demo then plays and ends on ESC.
     auto startUp = [&](const std::vector<std::uint8_t>& track) {
         testsupport::writeFile(music, track);
-        const auto begin = std::chrono::steady_clock::now();
         Child demo = start();
+        EXPECT_TRUE(demo.waitForLine(resolutionLine, startUpLimit)) << demo.out << demo.err;
+        const double seconds = demo.running() ? demo.cpuSeconds() : 1e9;
         EXPECT_TRUE(demo.waitForLine(linkedLine, startUpLimit)) << demo.out << demo.err;
-        const double seconds = Seconds(std::chrono::steady_clock::now() - begin).count();
         demo.readFor(Seconds(1));
         EXPECT_TRUE(demo.running()) << demo.out << demo.err;
         EXPECT_EQ(xdotool({"key", "Escape"}), 0);
@@ -438,16 +440,16 @@ TEST_F(DemoProcess, MusicWithJunkAfterItsLastPageStartsAsQuickly) {
         EXPECT_EQ(demo.err, "");
         return seconds;
     };
-    // The fastest of up to three runs each, taken by turns, against the
-    // changing load of a shared machine (the junk costs a tenth of a second).
+    // The least of up to three runs each, taken by turns (the junk costs a
+    // tenth of a second).
     double cleanSeconds = 1e9, junkSeconds = 1e9;
     for (int pair = 0; pair < 3 && (pair == 0 || junkSeconds >= cleanSeconds + 2.0); ++pair) {
         cleanSeconds = std::min(cleanSeconds, startUp(clean));
         junkSeconds = std::min(junkSeconds, startUp(junk));
     }
-    RecordProperty("clean_start_up_s", std::to_string(cleanSeconds));
-    RecordProperty("junk_start_up_s", std::to_string(junkSeconds));
-    EXPECT_LT(junkSeconds, cleanSeconds + 2.0) << "clean " << cleanSeconds << " s, with junk " << junkSeconds << " s";
+    RecordProperty("clean_start_up_cpu_s", std::to_string(cleanSeconds));
+    RecordProperty("junk_start_up_cpu_s", std::to_string(junkSeconds));
+    EXPECT_LT(junkSeconds, cleanSeconds + 2.0) << "clean " << cleanSeconds << " CPU s, with junk " << junkSeconds << " CPU s";
 }
 
 }  // namespace

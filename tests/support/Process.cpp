@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -166,6 +168,21 @@ void Child::readFor(Seconds duration) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
+}
+
+double Child::cpuSeconds() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The command name (field 2) is in parentheses and may hold spaces; user
+    // and system time are fields 14 and 15, in clock ticks.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) throw std::runtime_error("no /proc stat for process " + std::to_string(pid_));
+    std::istringstream fields(text.substr(close + 1));
+    std::string skipped;
+    for (int field = 3; field <= 13; ++field) fields >> skipped;
+    unsigned long long user = 0, system = 0;
+    if (!(fields >> user >> system)) throw std::runtime_error("unreadable /proc stat for process " + std::to_string(pid_));
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 bool Child::running() {

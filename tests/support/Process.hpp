@@ -47,6 +47,9 @@ public:
     // then killed).
     int finish(Seconds timeout = Seconds(60));
     void sendSignal(int signal);
+    // CPU seconds, user and system, that the running process (all its
+    // threads) has used so far.
+    double cpuSeconds() const;
 
     std::vector<std::string> outLines() const;
 
