@@ -133,7 +133,7 @@ TEST_F(DemoProcess, LosingTheDisplayEndsWithTheFailureLine) {
     ASSERT_TRUE(demo.waitForLine(linkedLine, startUpLimit)) << demo.out << demo.err;
     demo.sendSignal(SIGPIPE);
     demo.readFor(Seconds(1));
-    ASSERT_TRUE(demo.running()) << "ended by SIGPIPE: " << demo.finish(Seconds(1)) << "\n" << demo.out << demo.err;
+    ASSERT_TRUE(demo.running()) << "ended after SIGPIPE, status " << demo.finish(Seconds(1)) << "\n" << demo.out << demo.err;
     const std::size_t before = demo.out.size();
     screen.end();
     EXPECT_EQ(demo.finish(Seconds(10)), 1) << "-1: still running\n" << demo.err;

@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "Files.hpp"
 
 extern char** environ;
 
@@ -171,8 +171,7 @@ void Child::readFor(Seconds duration) {
 }
 
 double Child::cpuSeconds() const {
-    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::string text = readText("/proc/" + std::to_string(pid_) + "/stat");
     // The command name (field 2) is in parentheses and may hold spaces; user
     // and system time are fields 14 and 15, in clock ticks.
     const std::size_t close = text.rfind(')');
